@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Inside the program every text is a byte string in code page 437: one byte is one
+// screen cell and one file byte. UTF-8 exists only at the terminal boundary and in
+// source literals, which go through toCp437 once.
+namespace korvanel::cp437 {
+
+// The Unicode code point shown for a CP437 byte (0x00 maps to U+0000 and is drawn blank).
+char32_t toUnicode(std::uint8_t byte);
+
+// The CP437 byte for a code point, or '?' when the code page has no such glyph.
+std::uint8_t fromUnicode(char32_t codePoint);
+
+// Converts a UTF-8 text (as written in source literals) to CP437 bytes.
+std::string fromUtf8(std::string_view utf8);
+
+// Converts CP437 bytes to UTF-8 for the terminal.
+std::string toUtf8(std::string_view cp437Text);
+
+// Appends the UTF-8 encoding of one code point.
+void appendUtf8(std::string& out, char32_t codePoint);
+
+}  // namespace korvanel::cp437
+
+namespace korvanel {
+
+// "══►"_cp: a source literal in UTF-8, as CP437 bytes.
+inline std::string operator""_cp(const char* text, std::size_t length) {
+  return cp437::fromUtf8(std::string_view(text, length));
+}
+
+}  // namespace korvanel

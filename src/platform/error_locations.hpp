@@ -1,0 +1,38 @@
+#pragma once
+
+// The fixed location numbers the error box shows, so that a user can quote where a
+// failure arose. One table for the whole program; each module keeps to its range:
+// 1000s shell, 2000s toolkit, 3000s course records, 4000s reports, 5000s options.
+// Numbers are never reused or renumbered once released.
+namespace korvanel::loc {
+
+inline constexpr int unknown = 1;
+
+// Shell
+inline constexpr int startup = 1100;
+inline constexpr int startupArchiveCheck = 1104;
+inline constexpr int startupDataCheck = 1106;
+inline constexpr int startupLoad = 1108;
+inline constexpr int mainMenu = 1200;
+inline constexpr int loadOptions = 1300;
+inline constexpr int saveOptions = 1310;
+inline constexpr int errorReport = 1400;
+inline constexpr int showHelp = 1500;
+inline constexpr int initialSetup = 1600;
+
+// Toolkit
+inline constexpr int toolkit = 2000;
+inline constexpr int fieldEditor = 2500;
+
+// Course records
+inline constexpr int readRecordLine = 3100;
+inline constexpr int loadRecordTable = 3110;
+inline constexpr int writeBackup = 3120;
+inline constexpr int reloadFromDataFile = 3130;
+inline constexpr int rewriteDataFile = 3140;
+inline constexpr int appendToDataFile = 3150;
+
+// Options
+inline constexpr int personalData = 5100;
+
+}  // namespace korvanel::loc

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "platform/files.hpp"
+
+namespace korvanel {
+
+// Files in one directory of the real file system. Replacing writes a temporary file in
+// the same directory (a name the case-blind look-up can never match), fsyncs it, renames
+// it over the old file and fsyncs the directory.
+class PosixFiles : public Files {
+ public:
+  explicit PosixFiles(std::string directory);
+
+  std::optional<std::string> find(std::string_view name) override;
+  std::string read(std::string_view name, int location) override;
+  std::string readAt(std::string_view name, long long offset, std::size_t length,
+                     int location) override;
+  void replace(std::string_view name, std::string_view content, int location) override;
+  void append(std::string_view name, std::string_view content, int location) override;
+  void createIfMissing(std::string_view name, int location) override;
+  void remove(std::string_view name, int location) override;
+  std::string directoryPath() override;
+
+  // Removes temporary files a crashed run left behind.
+  void removeStaleTemporaries();
+
+  const std::string& directory() const { return directory_; }
+
+ protected:
+  // The system calls that can fail part-way, so a test double can inject failures.
+  virtual long sysWrite(int fd, const char* data, std::size_t size);
+  virtual int sysFsync(int fd);
+  virtual int sysRename(const char* from, const char* to);
+
+ private:
+  std::string directory_;
+};
+
+}  // namespace korvanel

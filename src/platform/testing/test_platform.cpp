@@ -1,0 +1,115 @@
+#include "platform/testing/test_platform.hpp"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
+
+#include "platform/cp437.hpp"
+
+namespace korvanel::testing {
+
+ScriptedKeyboard& ScriptedKeyboard::type(std::string_view text) {
+  for (char c : text) keys_.emplace_back(1, c);
+  return *this;
+}
+
+ScriptedKeyboard& ScriptedKeyboard::press(std::string keyString) {
+  keys_.push_back(std::move(keyString));
+  return *this;
+}
+
+ScriptedKeyboard& ScriptedKeyboard::idle(int times) {
+  for (int i = 0; i < times; ++i) keys_.emplace_back();
+  return *this;
+}
+
+std::string ScriptedKeyboard::next(bool mayBeIdle) {
+  ++waits_;
+  if (keys_.empty()) {
+    throw ScriptExhausted("the scripted keys ran out; the screen was:\n" + screen_.dump());
+  }
+  std::string k = std::move(keys_.front());
+  keys_.pop_front();
+  if (k.empty() && !mayBeIdle) {
+    throw ScriptExhausted("an idle step met a wait without timeout; the screen was:\n" +
+                          screen_.dump());
+  }
+  return k;
+}
+
+std::string ScriptedKeyboard::waitKey(std::optional<std::chrono::milliseconds> timeout) {
+  // A blocking wait skips idle markers: nothing but a key can end it.
+  if (!timeout) {
+    while (!keys_.empty() && keys_.front().empty()) keys_.pop_front();
+  }
+  return next(timeout.has_value());
+}
+
+std::string ScriptedKeyboard::pollKey() {
+  // With no script left a long pass simply sees no key.
+  if (keys_.empty()) return {};
+  return next(true);
+}
+
+TempDirectory::TempDirectory() {
+  static std::atomic<int> counter{0};
+  auto base = std::filesystem::temp_directory_path();
+  for (;;) {
+    auto candidate = base / ("korvanel-test-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter++));
+    if (std::filesystem::create_directory(candidate)) {
+      path_ = candidate;
+      break;
+    }
+  }
+}
+
+TempDirectory::~TempDirectory() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void TempDirectory::writeFile(std::string_view name, std::string_view bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string TempDirectory::readFile(std::string_view name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool TempDirectory::hasFile(std::string_view name) const {
+  return std::filesystem::exists(path_ / name);
+}
+
+std::vector<std::string> TempDirectory::fileNames() const {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(path_))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TestPlatform::TestPlatform() : files(std::make_unique<PosixFiles>(dir.path().string())) {}
+
+TestPlatform::TestPlatform(std::unique_ptr<Files> f) : files(std::move(f)) {}
+
+std::string rowText(const ScreenModel& screen, int row, int firstColumn, int lastColumn) {
+  return cp437::toUtf8(screen.rowText(row, firstColumn, lastColumn));
+}
+
+std::string trimmedRow(const ScreenModel& screen, int row) {
+  std::string t = screen.rowText(row);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return cp437::toUtf8(t);
+}
+
+std::string textAt(const ScreenModel& screen, int row, int column, int length) {
+  return cp437::toUtf8(screen.rowText(row, column, column + length - 1));
+}
+
+}  // namespace korvanel::testing
