@@ -35,6 +35,14 @@ class PosixFiles : public Files {
   virtual int sysRename(const char* from, const char* to);
 
  private:
+  std::string pathOf(std::string_view diskName) const;
+  // The on-disk name of an existing case variant, else the name as given.
+  std::string diskNameFor(std::string_view name, int location);
+  // Writes everything, retrying short writes and EINTR; false with errno set on failure.
+  bool writeAll(int fd, std::string_view data);
+  bool fsyncRetrying(int fd);
+  void syncDirectory(int location);
+
   std::string directory_;
 };
 

@@ -1,0 +1,274 @@
+#include "platform/posix_files.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/error.hpp"
+#include "platform/testing/faulty_files.hpp"
+#include "platform/testing/test_platform.hpp"
+
+namespace korvanel {
+namespace {
+
+using testing::FaultyFiles;
+using testing::TempDirectory;
+using Names = std::vector<std::string>;
+
+constexpr int kLocation = 4242;
+
+// Runs `action` and returns the error number it threw (0 when it threw none).
+template <typename F>
+int errorOf(F&& action) {
+  try {
+    action();
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.location(), kLocation);
+    return e.number();
+  }
+  return 0;
+}
+
+mode_t currentUmask() {
+  mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
+mode_t permissionsOf(const std::filesystem::path& p) {
+  struct stat info {};
+  EXPECT_EQ(::stat(p.c_str(), &info), 0);
+  return info.st_mode & 07777;
+}
+
+struct PosixFilesTest : ::testing::Test {
+  TempDirectory dir;
+  FaultyFiles files{dir.path().string()};
+};
+
+TEST_F(PosixFilesTest, FindMatchesWithoutRegardToCase) {
+  struct Case {
+    Names onDisk;
+    std::string lookedUp;
+    std::optional<std::string> found;
+  };
+  const Case cases[] = {
+      {{"KORVANEL.DAT"}, "korvanel.dat", "KORVANEL.DAT"},
+      {{"Korvanel.Dat"}, "KORVANEL.DAT", "Korvanel.Dat"},
+      {{"korvanel.dat"}, "korvanel.dat", "korvanel.dat"},
+      // An exact match wins over another case variant.
+      {{"KORVANEL.DAT", "korvanel.dat"}, "korvanel.dat", "korvanel.dat"},
+      {{"KORVANEL.DAT", "Korvanel.dat"}, "korvanel.DAT", "KORVANEL.DAT"},
+      {{"KORVANEL.BAK"}, "korvanel.dat", std::nullopt},
+      {{"KORVANEL.DAT"}, "korvanel.da", std::nullopt},
+      {{".korvanel-tmp-abc"}, "korvanel.dat", std::nullopt},
+      {{"x"}, "", std::nullopt},
+      {{"x"}, "../x", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    TempDirectory d;
+    for (const auto& n : c.onDisk) d.writeFile(n, "x");
+    PosixFiles f(d.path().string());
+    EXPECT_EQ(f.find(c.lookedUp), c.found) << c.lookedUp;
+  }
+}
+
+TEST_F(PosixFilesTest, EveryOperationKeepsTheUpperCaseNameOfAnOldFile) {
+  dir.writeFile("KORVANEL.DAT", "old\r\n");
+  EXPECT_EQ(files.read("korvanel.dat", kLocation), "old\r\n");
+  EXPECT_EQ(files.readAt("korvanel.dat", 1, 2, kLocation), "ld");
+
+  files.append("korvanel.dat", "more\r\n", kLocation);
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "old\r\nmore\r\n");
+
+  files.replace("korvanel.dat", "new\r\n", kLocation);
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "new\r\n");
+
+  files.createIfMissing("korvanel.dat", kLocation);
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "new\r\n");
+
+  files.remove("korvanel.dat", kLocation);
+  EXPECT_EQ(dir.fileNames(), Names{});
+}
+
+TEST_F(PosixFilesTest, MissingFilesAndBadNamesAreReportedWithTheirNumbers) {
+  EXPECT_EQ(errorOf([&] { files.read("NONE.DAT", kLocation); }), errnum::fileNotFound);
+  EXPECT_EQ(errorOf([&] { files.readAt("NONE.DAT", 0, 4, kLocation); }), errnum::fileNotFound);
+  EXPECT_EQ(errorOf([&] { files.remove("NONE.DAT", kLocation); }), errnum::fileNotFound);
+  for (const std::string& bad : Names{"", ".", "..", "a/b", std::string("a\0b", 3)}) {
+    EXPECT_EQ(errorOf([&] { files.replace(bad, "x", kLocation); }), errnum::badFileName) << bad;
+    EXPECT_EQ(errorOf([&] { files.append(bad, "x", kLocation); }), errnum::badFileName) << bad;
+  }
+  std::filesystem::create_directory(dir / "SUB");
+  EXPECT_EQ(errorOf([&] { files.read("sub", kLocation); }), errnum::pathFileAccess);
+  EXPECT_EQ(errorOf([&] { files.replace("sub", "x", kLocation); }), errnum::pathFileAccess);
+}
+
+TEST_F(PosixFilesTest, ReadRefusesAFileBeyondTheCapAsOutOfMemory) {
+  dir.writeFile("BIG.DAT", "");
+  std::filesystem::resize_file(dir / "BIG.DAT", 16u * 1024u * 1024u + 1u);
+  EXPECT_EQ(errorOf([&] { files.read("big.dat", kLocation); }), errnum::outOfMemory);
+  std::filesystem::resize_file(dir / "BIG.DAT", 16u * 1024u * 1024u);
+  EXPECT_EQ(files.read("big.dat", kLocation).size(), 16u * 1024u * 1024u);
+}
+
+TEST_F(PosixFilesTest, ReadAtStopsAtTheEndOfTheFile) {
+  dir.writeFile("F", "0123456789");
+  EXPECT_EQ(files.readAt("F", 0, 3, kLocation), "012");
+  EXPECT_EQ(files.readAt("F", 8, 5, kLocation), "89");
+  EXPECT_EQ(files.readAt("F", 20, 5, kLocation), "");
+}
+
+TEST_F(PosixFilesTest, ReplaceCreatesWithTheUmaskAndKeepsOldPermissions) {
+  files.replace("NEW.DAT", "a", kLocation);
+  EXPECT_EQ(permissionsOf(dir / "NEW.DAT"), 0666 & ~currentUmask());
+
+  dir.writeFile("OLD.DAT", "a");
+  std::filesystem::permissions(dir / "OLD.DAT", std::filesystem::perms(0640));
+  files.replace("old.dat", "b", kLocation);
+  EXPECT_EQ(permissionsOf(dir / "OLD.DAT"), 0640u);
+  EXPECT_EQ(dir.readFile("OLD.DAT"), "b");
+}
+
+TEST_F(PosixFilesTest, ShortAndInterruptedWritesStillWriteEverything) {
+  std::string content(10000, 'q');
+  for (std::size_t i = 0; i < content.size(); i += 7) content[i] = static_cast<char>(i % 256);
+  files.limitWrites(333);
+  files.interruptWrites(3);
+  files.replace("A.DAT", content, kLocation);
+  EXPECT_EQ(dir.readFile("A.DAT"), content);
+  files.interruptWrites(2);
+  files.append("A.DAT", "tail\r\n", kLocation);
+  EXPECT_EQ(dir.readFile("A.DAT"), content + "\r\ntail\r\n");
+}
+
+// A replace that fails at any write, at the file's fsync or at the rename leaves the old
+// file exactly as it was and no temporary behind.
+TEST_F(PosixFilesTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+  const std::string old = "OLD LINE 1\r\nOLD LINE 2\r\n";
+  const std::string replacement(1000, 'n');
+  files.limitWrites(100);  // ten writes, so each one can be the one that fails
+
+  struct Case {
+    FaultyFiles::Call call;
+    int nth;
+    int err;
+    int expected;
+  };
+  std::vector<Case> cases;
+  for (int n = 1; n <= 10; ++n) cases.push_back({FaultyFiles::Call::write, n, ENOSPC, 61});
+  cases.push_back({FaultyFiles::Call::write, 4, EIO, errnum::deviceIo});
+  cases.push_back({FaultyFiles::Call::fsync, 1, EIO, errnum::deviceIo});
+  cases.push_back({FaultyFiles::Call::rename, 1, EACCES, errnum::permissionDenied});
+
+  for (const auto& c : cases) {
+    dir.writeFile("KORVANEL.DAT", old);
+    files.failAt(c.call, c.nth, c.err);
+    EXPECT_EQ(errorOf([&] { files.replace("korvanel.dat", replacement, kLocation); }), c.expected)
+        << static_cast<int>(c.call) << " #" << c.nth;
+    EXPECT_TRUE(files.fired());
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), old);
+    EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+  }
+}
+
+TEST_F(PosixFilesTest, AFailedDirectorySyncIsReportedThoughTheNewFileIsWhole) {
+  dir.writeFile("KORVANEL.DAT", "old");
+  files.failAt(FaultyFiles::Call::fsync, 2, EIO);
+  EXPECT_EQ(errorOf([&] { files.replace("KORVANEL.DAT", "new", kLocation); }), errnum::deviceIo);
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "new");
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+}
+
+TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
+  struct Case {
+    std::string old;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"", "C\r\n"},
+      {"A\r\n", "A\r\nC\r\n"},
+      {"A", "A\r\nC\r\n"},
+      {"A\r", "A\r\nC\r\n"},
+      {"A\n", "A\nC\r\n"},
+      // Records after an end-of-file mark would never be read back.
+      {"A\r\n\x1a", "A\r\nC\r\n"},
+      {"A\x1a\x1a", "A\r\nC\r\n"},
+      {"\x1a", "C\r\n"},
+  };
+  for (const auto& c : cases) {
+    dir.writeFile("KORVANEL.DAT", c.old);
+    files.append("korvanel.dat", "C\r\n", kLocation);
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.expected) << c.old;
+    EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+  }
+}
+
+TEST_F(PosixFilesTest, AppendToAMissingFileCreatesIt) {
+  files.append("NEW.DAT", "x\r\n", kLocation);
+  EXPECT_EQ(dir.readFile("NEW.DAT"), "x\r\n");
+  EXPECT_EQ(permissionsOf(dir / "NEW.DAT"), 0666 & ~currentUmask());
+}
+
+TEST_F(PosixFilesTest, AFailedAppendLeavesTheFileAtItsOldLength) {
+  struct Case {
+    std::string old;
+    FaultyFiles::Call call;
+    int nth;
+  };
+  std::vector<Case> cases;
+  for (std::string old : {"A,1\r\n", "A,1"}) {
+    for (int n = 1; n <= 5; ++n) cases.push_back({old, FaultyFiles::Call::write, n});
+    cases.push_back({old, FaultyFiles::Call::fsync, 1});
+  }
+  files.limitWrites(10);
+  const std::string added(45, 'z');
+  for (const auto& c : cases) {
+    dir.writeFile("KORVANEL.DAT", c.old);
+    files.failAt(c.call, c.nth, ENOSPC);
+    EXPECT_EQ(errorOf([&] { files.append("korvanel.dat", added, kLocation); }), errnum::diskFull);
+    EXPECT_TRUE(files.fired());
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.old) << c.nth;
+  }
+
+  // A failed append to a file it had to create leaves no empty file behind.
+  files.failAt(FaultyFiles::Call::write, 1, ENOSPC);
+  EXPECT_EQ(errorOf([&] { files.append("NEW.DAT", added, kLocation); }), errnum::diskFull);
+  EXPECT_FALSE(dir.hasFile("NEW.DAT"));
+}
+
+TEST_F(PosixFilesTest, CreateIfMissingNeverTruncates) {
+  files.createIfMissing("KORVANEL.ARC", kLocation);
+  EXPECT_EQ(dir.readFile("KORVANEL.ARC"), "");
+  dir.writeFile("KORVANEL.ARC", "kept");
+  files.createIfMissing("KORVANEL.ARC", kLocation);
+  files.createIfMissing("korvanel.arc", kLocation);
+  EXPECT_EQ(dir.readFile("KORVANEL.ARC"), "kept");
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.ARC"});
+}
+
+TEST_F(PosixFilesTest, RemoveStaleTemporariesTouchesNothingElse) {
+  dir.writeFile(".korvanel-tmp-abc123", "half");
+  dir.writeFile(".korvanel-tmp-zzz", "half");
+  dir.writeFile("KORVANEL.DAT", "data");
+  dir.writeFile(".other", "x");
+  files.removeStaleTemporaries();
+  EXPECT_EQ(dir.fileNames(), (Names{".other", "KORVANEL.DAT"}));
+}
+
+TEST_F(PosixFilesTest, DirectoryPathIsAbsolute) {
+  EXPECT_EQ(std::filesystem::path(files.directoryPath()), dir.path());
+  PosixFiles relative(".");
+  EXPECT_TRUE(std::filesystem::path(relative.directoryPath()).is_absolute());
+}
+
+}  // namespace
+}  // namespace korvanel
