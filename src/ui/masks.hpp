@@ -1,14 +1,38 @@
 #pragma once
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace korvanel {
 
-// Formats a number with a display mask ("###", "### %", "#,###.#", "$$#,###.##", ...):
-// halves rounded away from zero on the decimal digits, "%" prefix on overflow.
-std::string formatWithMask(std::string_view mask, double value);
-// A single-precision value is formatted from its float digits.
-std::string formatWithMask(std::string_view mask, float value);
+// One value for a mask field, kept as the decimal digits of its own precision: a float
+// gives its shortest float text (2.675f is "2.675"), a double its shortest double text.
+// Rounding then works on those digits, so a value shows as the user would write it.
+class MaskValue {
+ public:
+  MaskValue(double value);  // NOLINT(google-explicit-constructor): a value is a value
+  MaskValue(float value);   // NOLINT(google-explicit-constructor)
+  MaskValue(int value);     // NOLINT(google-explicit-constructor)
+  MaskValue(long value);    // NOLINT(google-explicit-constructor)
+
+  bool negative() const { return negative_; }
+  // |value| in plain decimal notation ("2.25", "1000", "inf" or "nan" if not finite).
+  const std::string& digits() const { return digits_; }
+
+ private:
+  bool negative_ = false;
+  std::string digits_;
+};
+
+// Formats numbers with a display mask ("###", "### %", "#,###.#", "$$#,###.##", ...): the
+// values fill the mask's numeric fields from left to right, literals are copied. Halves
+// round away from zero on the decimal digits; an integer part too wide for its field is
+// shown whole after a "%" and pushes what follows to the right. Output ends before the
+// first field that has no value; values beyond the last field are ignored.
+std::string formatWithMask(std::string_view mask, std::span<const MaskValue> values);
+std::string formatWithMask(std::string_view mask, std::initializer_list<MaskValue> values);
+std::string formatWithMask(std::string_view mask, MaskValue value);
 
 }  // namespace korvanel

@@ -36,12 +36,9 @@ void drawMenuHint(ProgramState& state, const MenuDefinition& menu);
 // Hides the cursor and waits for one key (";" is refused with a beep); leaves it in
 // state.keyText.
 void readMenuKey(ProgramState& state);
-// Acts on a key the menu's dispatch did not take: F1 help, arrows, or a beep. Sets
-// state.lastKey.
-void handleMenuKey(ProgramState& state, const MenuDefinition& menu);
 
-// Pointer moves. The pointer's geometry (row step, rows, first column) comes from the
-// definition, so the record list can use row step 1 too.
+// Pointer moves. The pointer's geometry (row step, rows, first column) is a parameter,
+// so the record list can use row step 1 and its own rows too.
 struct PointerGeometry {
   int topRow;
   int bottomRow;
@@ -50,10 +47,17 @@ struct PointerGeometry {
   int rowStep = 2;
 };
 PointerGeometry pointerGeometry(const MenuDefinition& menu);
+// Puts the pointer on item 1 (top row, five columns left of the first column) and draws it.
 void drawPointer(ProgramState& state, const PointerGeometry& g);
 void movePointerDown(ProgramState& state, const PointerGeometry& g);
 void movePointerUp(ProgramState& state, const PointerGeometry& g);
 void movePointerAcross(ProgramState& state, const PointerGeometry& g);
+
+// Acts on a key the menu's dispatch did not take: F1 shows help (state.showHelp, for the
+// topic already in state.helpTopic), arrows move the pointer, anything else beeps. Sets
+// state.lastKey: the character code, or for an extended key its scan code (59 after help).
+void handleMenuKey(ProgramState& state, const MenuDefinition& menu);
+void handleMenuKey(ProgramState& state, const PointerGeometry& g);
 
 // What the menu loop does after an action or ESC.
 enum class MenuOutcome {
@@ -65,8 +69,8 @@ enum class MenuOutcome {
 using MenuAction = std::function<MenuOutcome(ProgramState&)>;
 
 struct MenuHandlers {
-  std::vector<MenuAction> actions;  // one per item, in item order
-  MenuAction onEscape;              // empty: ESC leaves
+  std::vector<MenuAction> actions;                // one per item, in item order
+  MenuAction onEscape;                            // empty: ESC leaves
   std::function<void(ProgramState&)> beforeDraw;  // context set at every draw
 };
 
