@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace korvanel {
 
@@ -9,9 +11,19 @@ struct ProgramOptions;
 struct ProgramState;
 
 inline constexpr const char* kOptionsFileName = "korvanel.cfg";
+inline constexpr int kOptionsLineCount = 66;
 
-// Reads the 66 values of the options file into `options`, in file order. False when the
-// file is missing or a value cannot be read; the values read before that stay.
+// A text value longer than this is cut: the file may be hand-edited or damaged, and no
+// form of the program allows more than 60 characters.
+inline constexpr std::size_t kMaxOptionsTextLength = 255;
+
+// Reads the 66 values of an options file's bytes into `options`, in file order. False
+// when a value cannot be read (the file ends early, a number does not convert or does
+// not fit); the values read before that stay.
+bool parseOptionsFile(std::string_view bytes, ProgramOptions& options);
+
+// Reads the options file through `files` with parseOptionsFile. False also when the file
+// is missing or cannot be read.
 bool loadOptions(Files& files, ProgramOptions& options);
 
 // The 66 lines, CR LF, exactly as the file holds them.
