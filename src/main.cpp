@@ -1,1 +1,49 @@
-int main() { return 0; }
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "core/program_state.hpp"
+#include "platform/posix_files.hpp"
+#include "platform/screen_model.hpp"
+#include "platform/terminal/terminal_session.hpp"
+#include "shell/instance_lock.hpp"
+#include "shell/startup.hpp"
+
+int main() {
+  using namespace korvanel;
+  std::error_code ec;
+  const std::string directory = std::filesystem::current_path(ec).string();
+  if (ec) {
+    std::fprintf(stderr, "korvanel: cannot tell the current directory: %s\n", ec.message().c_str());
+    return 1;
+  }
+
+  // First of all, before any file is looked at or written.
+  InstanceLock lock(directory);
+  if (lock.status() != InstanceLock::Status::Acquired) {
+    std::fprintf(stderr, "korvanel: %s\n", lock.message(directory).c_str());
+    return 1;
+  }
+
+  try {
+    ScreenModel screen;
+    int status = 0;
+    {
+      TerminalSession session(screen);
+      PosixFiles files(directory);
+      files.removeStaleTemporaries();
+      Platform platform{screen, session.keyboard(), session.speaker(), session.clock(), files};
+      ProgramState state(platform);
+      status = startProgram(state);
+      session.present();
+    }  // the terminal is given back here
+    return status;
+  } catch (const TerminalUnavailable& e) {
+    std::fprintf(stderr, "korvanel: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "korvanel: %s\n", e.what());
+    return 1;
+  }
+}

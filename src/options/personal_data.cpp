@@ -1,0 +1,124 @@
+#include "options/personal_data.hpp"
+
+#include <cctype>
+#include <string_view>
+
+#include "core/program_state.hpp"
+#include "core/sound_effects.hpp"
+#include "ui/box.hpp"
+#include "ui/colours.hpp"
+#include "ui/field_editor.hpp"
+#include "ui/form.hpp"
+#include "ui/frame.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string upperTrimmed(std::string_view text) {
+  std::string out = trimmed(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+void drawPersonalDataScreen(ProgramState& state) {
+  ScreenModel& screen = state.screen();
+  setColour(state, ColourRole::WorkSpace);
+  screen.clear();
+  setColour(state, ColourRole::TitlePrompt);
+  screen.write(1, centreColumn(13), "PERSONAL DATA");
+  setColour(state, ColourRole::Text);
+  screen.write(3, 12, "Your Full Name  (Required):");
+  screen.write(5, 12, "Employment  (Optional):");
+  screen.write(7, 17, "Position:");
+  screen.write(8, 17, "Employer:");
+  screen.write(10, 12, "Contact Information  (Optional):");
+  screen.write(12, 17, "Street:");
+  screen.write(13, 17, "Box/Apt.:");
+  screen.write(14, 17, "City:                      State:    Zip:");
+  screen.write(16, 17, "Phone:                  Other:");
+  drawEditKeysHelp(state);
+}
+
+void setUpPersonalDataFields(ProgramState& state, FieldEditor& editor) {
+  const ProgramOptions& o = state.options;
+  editor.fields.clear();
+  editor.add(o.fullName, 25, 3, 44, input_class::text);
+  editor.add(o.position, 40, 7, 29, input_class::text);
+  editor.add(o.employer, 40, 8, 29, input_class::text);
+  editor.add(o.street, 40, 12, 29, input_class::text);
+  editor.add(o.boxApt, 40, 13, 29, input_class::text);
+  editor.add(o.city, 20, 14, 23, input_class::text);
+  editor.add(o.state, 2, 14, 51, input_class::letters);
+  editor.add(o.zip, 10, 14, 59, input_class::zipCode);
+  editor.add(o.phone, 14, 16, 25, input_class::text);
+  editor.add(o.otherInfo, 20, 16, 49, input_class::text);
+}
+
+void storePersonalData(ProgramOptions& o, const FieldEditor& editor) {
+  o.fullName = trimmed(editor.field(1).text);
+  o.position = trimmed(editor.field(2).text);
+  o.employer = trimmed(editor.field(3).text);
+  o.street = trimmed(editor.field(4).text);
+  o.boxApt = trimmed(editor.field(5).text);
+  o.city = trimmed(editor.field(6).text);
+  o.state = upperTrimmed(editor.field(7).text);
+  o.zip = upperTrimmed(editor.field(8).text);
+  o.phone = upperTrimmed(editor.field(9).text);
+  o.otherInfo = trimmed(editor.field(10).text);
+}
+
+}  // namespace
+
+std::string cityLine(const ProgramOptions& options) {
+  if (options.city.empty()) return {};
+  return options.city + ", " + options.state + "  " + options.zip;
+}
+
+PersonalDataResult editPersonalData(ProgramState& state,
+                                    const std::function<void(ProgramState&)>& save) {
+  const bool setup = state.setupMode == SetupMode::Setup;
+  FormScreen form;
+  form.helpTopic = "UPDATING PERSONAL DATA";
+  form.draw = drawPersonalDataScreen;
+  form.setUpFields = setUpPersonalDataFields;
+
+  // The set-up always asks, so it never compares with the entry texts.
+  FieldEditor editor;
+  state.keepFields = false;
+  form.draw(state);
+  form.setUpFields(state, editor);
+  if (!setup) rememberEntryTexts(editor);
+
+  const StoreQuestion question{"Save values to Custom Options file", 18, setup};
+  for (;;) {
+    const int endKey = editForm(state, editor, form);
+    switch (decideStore(state, editor, endKey, question)) {
+      case StoreDecision::Unchanged:
+        return PersonalDataResult::Left;
+      case StoreDecision::Declined:
+        return setup ? PersonalDataResult::Declined : PersonalDataResult::Left;
+      case StoreDecision::Store:
+        break;
+    }
+    if (trimmed(editor.field(1).text).empty()) {
+      // The message stays on rows 18-20 while the user goes on editing.
+      errorBeep(state);
+      showMessageBox(state, 18, " ***  You Must Supply Your Name  *** ");
+      continue;
+    }
+    storePersonalData(state.options, editor);
+    save(state);
+    return PersonalDataResult::Saved;
+  }
+}
+
+}  // namespace korvanel

@@ -1,0 +1,97 @@
+#include "shell/main_menu.hpp"
+
+#include <new>
+
+#include "core/program_state.hpp"
+#include "platform/error.hpp"
+#include "platform/error_locations.hpp"
+#include "records/record_file.hpp"
+#include "shell/product_info.hpp"
+#include "shell/startup.hpp"
+#include "ui/box.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+// The error box (shell/error_report.hpp, not published yet): shows the error and waits
+// for ESC, then returns to the caller, which is the recovery point.
+void reportError(ProgramState& state, int number, int location);
+
+MenuDefinition mainMenuDefinition() {
+  MenuDefinition menu;
+  menu.title = " M A I N   M E N U ";
+  menu.items = {
+      {"1  C", "EU Data File", 'C'},         {"2  S", "election Filters", 'S'},
+      {"3  Q", "uick Totals", 'Q'},          {"4  G", "enerate Reports", 'G'},
+      {"5  A", "rchive Data", 'A'},          {"6  P", "rogram Options", 'P'},
+      {"7  O", "rdering/Product Info", 'O'}, {"8  E", "xit Program", 'E'},
+  };
+  menu.topRow = 10;
+  menu.bottomRow = 16;
+  menu.firstColumn = 12;
+  menu.secondColumn = 48;
+  menu.helpTopic = "MAIN MENU";
+  menu.statusKind = "Mainmenu";
+  return menu;
+}
+
+MenuOutcome showNotBuiltYet(ProgramState& state) {
+  clearWorkRows(state, 18, 23);
+  showMessageBox(state, 18, " This part of KORVANEL is not built yet ");
+  waitForKey(state, 21);
+  return MenuOutcome::Redraw;
+}
+
+MenuOutcome confirmExit(ProgramState& state) {
+  clearWorkRows(state, 19, 22);
+  if (askYesNo(state, 19, "Confirm:  Exit KORVANEL")) endProgram(state);
+  return MenuOutcome::KeepHint;
+}
+
+namespace {
+
+MenuOutcome openReportsMenu(ProgramState& state) {
+  // The reports menu reads the data file from here and returns to the main menu.
+  state.reportFileEmpty = state.dataFileEmpty;
+  state.returnMenuName = "Main";
+  return showNotBuiltYet(state);
+}
+
+MenuOutcome openProductInfo(ProgramState& state) {
+  showProductInfo(state);
+  return MenuOutcome::Redraw;
+}
+
+MenuHandlers mainMenuHandlers() {
+  MenuHandlers handlers;
+  handlers.actions = {
+      showNotBuiltYet,                   // CEU file menu
+      showNotBuiltYet,                   // filters menu
+      showNotBuiltYet,                   // quick totals
+      openReportsMenu, showNotBuiltYet,  // archive menu
+      showNotBuiltYet,                   // options menu
+      openProductInfo, confirmExit,
+  };
+  handlers.onEscape = confirmExit;
+  handlers.beforeDraw = [](ProgramState& s) { s.reportFile = kDataFileName; };
+  return handlers;
+}
+
+}  // namespace
+
+void runMainMenu(ProgramState& state) {
+  const MenuDefinition menu = mainMenuDefinition();
+  const MenuHandlers handlers = mainMenuHandlers();
+  for (;;) {
+    try {
+      runMenu(state, menu, handlers);
+    } catch (const KorvanelError& e) {
+      reportError(state, e.number(), e.location());
+    } catch (const std::bad_alloc&) {
+      reportError(state, errnum::outOfMemory, loc::mainMenu);
+    }
+    // The menu is drawn afresh on the next pass, whatever happened.
+  }
+}
+
+}  // namespace korvanel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+namespace korvanel {
+
+struct ProgramState;
+
+// Thrown by endProgram and caught by startProgram, so the program ends by unwinding:
+// every destructor runs (the terminal is restored) and tests can observe the end.
+struct ProgramExit {
+  int status = 0;
+};
+
+// The whole run: title screen, options (or the initial set-up), companion files, archive
+// and data files, the data load, the run defaults, then the main menu until the user
+// leaves. Returns the process exit status.
+int startProgram(ProgramState& state);
+
+// Colours 7 on 0, screen cleared, then the run ends with status 0 (throws ProgramExit).
+[[noreturn]] void endProgram(ProgramState& state);
+
+// Start-up step 9 onward, without the main menu: the flags from the load, the month
+// names and the run defaults. Also the recovery point of a failed load.
+void finishStartup(ProgramState& state);
+
+// A box of lines on a cleared screen, for what start-up must explain before the error
+// trap is armed (or after the load); the caller then waits or asks.
+void showNotice(ProgramState& state, std::span<const std::string> lines);
+
+// "Error 61: the disk is full." for a notice.
+std::string errorDescription(int number);
+
+}  // namespace korvanel
