@@ -1,0 +1,192 @@
+#include "options/personal_data.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/options_file.hpp"
+#include "core/program_state.hpp"
+#include "platform/testing/test_platform.hpp"
+#include "ui/colours.hpp"
+
+namespace korvanel {
+namespace {
+
+using testing::ScriptExhausted;
+using testing::TestPlatform;
+using testing::textAt;
+
+class PersonalDataTest : public ::testing::Test {
+ protected:
+  PersonalDataTest() {
+    applyColourScheme(state.options, SchemeChoice::Default);
+    state.setupMode = SetupMode::No;
+  }
+
+  testing::ScriptedKeyboard& keys() { return tp.keyboard; }
+  void down(int times = 1) {
+    for (int i = 0; i < times; ++i) keys().pressExtended(key::down);
+  }
+
+  TestPlatform tp;
+  ProgramState state{tp.platform};
+};
+
+TEST_F(PersonalDataTest, DrawsLabelsAndFillsFieldsFromTheOptions) {
+  state.options.fullName = "Ann Smith";
+  state.options.city = "Dayton";
+  state.options.state = "OH";
+  state.options.zip = "45402";
+  state.options.otherInfo = "Pager 12";
+  keys().pressPlain(key::escape);
+  EXPECT_EQ(editPersonalData(state), PersonalDataResult::Left);
+
+  EXPECT_EQ(textAt(tp.screen, 1, 33, 13), "PERSONAL DATA");
+  EXPECT_EQ(textAt(tp.screen, 3, 12, 27), "Your Full Name  (Required):");
+  EXPECT_EQ(textAt(tp.screen, 14, 17, 5), "City:");
+  EXPECT_EQ(textAt(tp.screen, 14, 44, 6), "State:");
+  EXPECT_EQ(textAt(tp.screen, 14, 54, 4), "Zip:");
+  EXPECT_EQ(textAt(tp.screen, 16, 17, 6), "Phone:");
+  EXPECT_EQ(textAt(tp.screen, 16, 41, 6), "Other:");
+  EXPECT_EQ(textAt(tp.screen, 3, 44, 9), "Ann Smith");
+  EXPECT_EQ(textAt(tp.screen, 14, 23, 6), "Dayton");
+  EXPECT_EQ(textAt(tp.screen, 14, 51, 2), "OH");
+  EXPECT_EQ(textAt(tp.screen, 14, 59, 5), "45402");
+  EXPECT_EQ(textAt(tp.screen, 16, 49, 8), "Pager 12");
+}
+
+TEST_F(PersonalDataTest, UnchangedFormLeavesWithoutAQuestion) {
+  state.options.fullName = "Ann Smith";
+  struct Case {
+    const char* name;
+    bool byEnter;
+  };
+  for (Case c : {Case{"ESC", false}, Case{"ENTER in the last field", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.byEnter) {
+      for (int i = 0; i < 10; ++i) keys().pressPlain(key::enter);
+    } else {
+      keys().pressPlain(key::escape);
+    }
+    EXPECT_EQ(editPersonalData(state), PersonalDataResult::Left);
+    EXPECT_EQ(keys().pending(), 0u);
+    EXPECT_TRUE(tp.speaker.tones.empty()) << "no prompt tone: nothing was asked";
+    EXPECT_FALSE(tp.dir.hasFile("korvanel.cfg"));
+  }
+}
+
+TEST_F(PersonalDataTest, F10StoresWithoutAskingEvenWhenUnchanged) {
+  state.options.fullName = "Ann Smith";
+  keys().pressExtended(key::f10);
+  EXPECT_EQ(editPersonalData(state), PersonalDataResult::Saved);
+  EXPECT_EQ(tp.dir.readFile("korvanel.cfg"), formatOptionsFile(state.options));
+  EXPECT_EQ(keys().pending(), 0u);
+}
+
+TEST_F(PersonalDataTest, StoresTrimmedTextsWithStateZipAndPhoneInUpperCase) {
+  keys().type(" Ann Smith ");
+  down(5);
+  keys().type("springfield");
+  down();
+  keys().type("il");  // fills the two columns and moves on to the zip
+  keys().type("62701-ab");
+  down();
+  keys().type("555-1234 ext b");  // fills the 14 columns and moves on
+  keys().type("x");
+  keys().pressExtended(key::f10);
+  ASSERT_EQ(editPersonalData(state), PersonalDataResult::Saved);
+
+  const ProgramOptions& o = state.options;
+  EXPECT_EQ(o.fullName, "Ann Smith");
+  EXPECT_EQ(o.city, "springfield");
+  EXPECT_EQ(o.state, "IL");
+  EXPECT_EQ(o.zip, "62701-AB");
+  EXPECT_EQ(o.phone, "555-1234 EXT B");
+  EXPECT_EQ(o.otherInfo, "x") << "the other item keeps its case";
+  EXPECT_EQ(cityLine(o), "springfield, IL  62701-AB");
+  const std::string file = tp.dir.readFile("korvanel.cfg");
+  EXPECT_EQ(file.substr(0, 13), "\"Ann Smith\"\r\n");
+  EXPECT_NE(file.find("\"IL\"\r\n\"62701-AB\"\r\n\"555-1234 EXT B\"\r\n"), std::string::npos);
+}
+
+TEST_F(PersonalDataTest, CityLineIsEmptyWithoutACity) {
+  ProgramOptions o;
+  o.state = "OH";
+  o.zip = "45402";
+  EXPECT_EQ(cityLine(o), "");
+  o.city = "Dayton";
+  EXPECT_EQ(cityLine(o), "Dayton, OH  45402");
+}
+
+TEST_F(PersonalDataTest, ChangedFormAsksAndNoLeavesEverythingAsItWas) {
+  state.options.fullName = "Ann Smith";
+  keys().type("Bob");
+  keys().pressPlain(key::escape);
+  keys().type("n");
+  EXPECT_EQ(editPersonalData(state), PersonalDataResult::Left);
+  EXPECT_EQ(state.options.fullName, "Ann Smith");
+  EXPECT_FALSE(tp.dir.hasFile("korvanel.cfg"));
+  EXPECT_EQ(keys().pending(), 0u);
+}
+
+TEST_F(PersonalDataTest, EmptyNameIsRefusedAndTheMessageStaysWhileEditing) {
+  state.options.fullName = "Ann Smith";
+  keys().pressPlain(key::ctrlD);  // blanks the name field
+  keys().pressExtended(key::f10);
+  // The script ends while the user is back in the form: the screen shows the state then.
+  EXPECT_THROW(editPersonalData(state), ScriptExhausted);
+  EXPECT_NE(testing::rowText(tp.screen, 19).find(" ***  You Must Supply Your Name  *** "),
+            std::string::npos);
+  ASSERT_FALSE(tp.speaker.tones.empty());
+  EXPECT_EQ(tp.speaker.tones.front(), (testing::Tone{100, 4}));
+  EXPECT_FALSE(tp.dir.hasFile("korvanel.cfg"));
+}
+
+TEST_F(PersonalDataTest, RefusedNameThenAGivenNameIsSaved) {
+  keys().pressExtended(key::f10);  // empty name: refused
+  keys().type("Ann");
+  keys().pressExtended(key::f10);
+  EXPECT_EQ(editPersonalData(state), PersonalDataResult::Saved);
+  EXPECT_EQ(state.options.fullName, "Ann");
+  EXPECT_TRUE(tp.dir.hasFile("korvanel.cfg"));
+}
+
+class SetupModeTest : public PersonalDataTest {
+ protected:
+  SetupModeTest() { state.setupMode = SetupMode::Setup; }
+};
+
+TEST_F(SetupModeTest, EscAsksAtOnceAndNoIsDeclined) {
+  for (const char* answer : {"n", "\x1b"}) {
+    SCOPED_TRACE(answer);
+    tp.speaker.tones.clear();
+    keys().pressPlain(key::escape);
+    keys().type(answer);
+    EXPECT_EQ(editPersonalData(state), PersonalDataResult::Declined);
+    EXPECT_EQ(keys().pending(), 0u);
+    ASSERT_FALSE(tp.speaker.tones.empty());
+    EXPECT_EQ(tp.speaker.tones.front(), (testing::Tone{500, 2})) << "the question was asked";
+    EXPECT_FALSE(tp.dir.hasFile("korvanel.cfg"));
+  }
+}
+
+TEST_F(SetupModeTest, NameCheckComesAfterTheQuestion) {
+  keys().pressPlain(key::escape);
+  keys().type("y");
+  EXPECT_THROW(editPersonalData(state), ScriptExhausted);
+  EXPECT_NE(testing::rowText(tp.screen, 19).find("You Must Supply Your Name"), std::string::npos);
+  EXPECT_FALSE(tp.dir.hasFile("korvanel.cfg"));
+}
+
+TEST_F(SetupModeTest, YesWithANameSavesThroughTheGivenWriter) {
+  int saves = 0;
+  keys().type("Ann");
+  keys().pressPlain(key::escape);
+  keys().type("y");
+  EXPECT_EQ(editPersonalData(state, [&](ProgramState&) { ++saves; }), PersonalDataResult::Saved);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(state.options.fullName, "Ann");
+}
+
+}  // namespace
+}  // namespace korvanel
