@@ -93,22 +93,23 @@ std::string grouped(const std::string& digits) {
 
 std::string formatField(const Field& field, const MaskValue& value) {
   std::string integerDigits, decimalDigits;
-  if (value.digits() == "inf" || value.digits() == "nan") {
+  const bool finite = value.digits() != "inf" && value.digits() != "nan";
+  if (!finite) {
     // Not a number the fields can hold: shown as an overflow so it cannot pass for one.
     integerDigits = value.digits();
   } else {
     roundDigits(value.digits(), field.decimals, integerDigits, decimalDigits);
   }
-  if (field.grouping && integerDigits.find_first_not_of("0123456789") == std::string::npos) {
+  if (field.grouping && finite) {
     integerDigits = grouped(integerDigits);
   }
   std::string integerText =
       std::string(value.negative() ? "-" : "") + (field.dollar ? "$" : "") + integerDigits;
   const auto width = static_cast<std::size_t>(field.integerPositions);
-  std::string out = integerText.size() <= width
+  std::string out = finite && integerText.size() <= width
                         ? std::string(width - integerText.size(), ' ') + integerText
                         : "%" + integerText;
-  if (field.decimals > 0) {
+  if (field.decimals > 0 && finite) {
     decimalDigits.resize(static_cast<std::size_t>(field.decimals), '0');
     out += "." + decimalDigits;
   }
