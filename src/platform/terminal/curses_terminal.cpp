@@ -1,0 +1,236 @@
+#include "platform/terminal/curses_terminal.hpp"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal/terminal_session.hpp"
+
+// Last: term.h defines capability names (bell, columns, lines, ...) as macros.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <term.h>
+
+namespace korvanel::terminal {
+namespace {
+
+bool localeIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Only the character type follows the user's locale: numbers, sorting and messages stay
+// in the C locale, so a decimal comma never reaches a stored text.
+bool chooseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (localeIsUtf8()) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+    if (std::setlocale(LC_CTYPE, name) != nullptr && localeIsUtf8()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
+}
+
+const char* capability(const char* name) {
+  char* s = tigetstr(name);
+  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return nullptr;
+  return s;
+}
+
+// Terminfo padding ("$<5>") is for real serial lines; a raw write must leave it out.
+std::string withoutPadding(const char* s) {
+  std::string out;
+  if (s == nullptr) return out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+}  // namespace
+
+struct CursesTerminal::Handles {
+  std::FILE* out = nullptr;
+  std::FILE* in = nullptr;
+  SCREEN* screen = nullptr;
+  termios savedModes{};
+};
+
+ColourMode colourModeFor(int colours, int pairs) {
+  if (colours >= 16 && pairs >= 16 * 8 + 1) return ColourMode::sixteen;
+  if (colours >= 8 && pairs >= 8 * 8) return ColourMode::eight;
+  return ColourMode::none;
+}
+
+int cursesColour(int pcColour) {
+  // PC order: black blue green cyan red magenta brown grey; curses swaps blue and red
+  // and cyan and brown(yellow).
+  static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[pcColour & 7] + (pcColour & 8);
+}
+
+CursesTerminal::CursesTerminal(int inputFd, int outputFd, std::string terminalType)
+    : inputFd_(inputFd), outputFd_(outputFd), handles_(std::make_unique<Handles>()) {
+  if (!::isatty(inputFd) || !::isatty(outputFd))
+    throw TerminalUnavailable(
+        "KORVANEL needs a terminal: its standard input and output must be a terminal.");
+  if (::tcgetattr(outputFd, &handles_->savedModes) != 0)
+    throw TerminalUnavailable("KORVANEL cannot read the terminal's settings.");
+  unicode_ = chooseUtf8Locale();
+
+  // Our handlers go in before curses starts, so curses leaves those signals to us.
+  signals_ = std::make_unique<TerminalSignals>(outputFd, handles_->savedModes);
+
+  handles_->out = ::fdopen(::fcntl(outputFd, F_DUPFD_CLOEXEC, 0), "w");
+  handles_->in = ::fdopen(::fcntl(inputFd, F_DUPFD_CLOEXEC, 0), "r");
+  const char* type = terminalType.empty() ? std::getenv("TERM") : terminalType.c_str();
+  if (handles_->out != nullptr && handles_->in != nullptr && type != nullptr && *type != '\0')
+    handles_->screen = ::newterm(type, handles_->out, handles_->in);
+  if (handles_->screen == nullptr) {
+    if (handles_->out != nullptr) std::fclose(handles_->out);
+    if (handles_->in != nullptr) std::fclose(handles_->in);
+    signals_.reset();
+    throw TerminalUnavailable(std::string("KORVANEL cannot use this terminal (TERM=") +
+                              (type != nullptr ? type : "") + ").");
+  }
+  ::set_term(handles_->screen);
+
+  ::raw();
+  ::noecho();
+  ::nonl();
+  ::intrflush(stdscr, FALSE);
+  ::keypad(stdscr, TRUE);
+  ::meta(stdscr, TRUE);
+  ::scrollok(stdscr, FALSE);
+  ::idlok(stdscr, FALSE);
+  ::leaveok(stdscr, FALSE);
+  ::set_escdelay(25);
+  // Ctrl-S and Ctrl-Q are keys of the program, not flow control.
+  termios modes{};
+  if (::tcgetattr(outputFd, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    ::tcsetattr(outputFd, TCSANOW, &modes);
+  }
+  ::def_prog_mode();
+  setUpColours();
+
+  signals_->setResetSequence(resetSequence());
+  sendCapability("\x1b[?2004l");  // no bracketed paste: pasted text arrives as keys
+}
+
+CursesTerminal::~CursesTerminal() {
+  setCursorStyle(0);
+  ::endwin();
+  signals_->disarm();
+  ::tcsetattr(outputFd_, TCSANOW, &handles_->savedModes);
+  ::delscreen(handles_->screen);
+  std::fclose(handles_->out);
+  std::fclose(handles_->in);
+}
+
+void CursesTerminal::setUpColours() {
+  if (!::has_colors() || ::start_color() != OK) {
+    colourMode_ = ColourMode::none;
+    return;
+  }
+  colourMode_ = colourModeFor(COLORS, COLOR_PAIRS);
+  if (colourMode_ == ColourMode::sixteen) {
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 16; ++fg)
+        ::init_pair(pairFor(fg, bg), static_cast<short>(cursesColour(fg)),
+                    static_cast<short>(cursesColour(bg)));
+  } else if (colourMode_ == ColourMode::eight) {
+    // 64 combinations but pair 0 is fixed: make it light grey on black, the PC default.
+    ::assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int bg = 0; bg < 8; ++bg)
+      for (int fg = 0; fg < 8; ++fg)
+        if (short pair = pairFor(fg, bg); pair != 0)
+          ::init_pair(pair, static_cast<short>(cursesColour(fg)),
+                      static_cast<short>(cursesColour(bg)));
+  }
+}
+
+short CursesTerminal::pairFor(int foreground, int background) const {
+  switch (colourMode_) {
+    case ColourMode::sixteen:
+      return static_cast<short>((background & 7) * 16 + (foreground & 15) + 1);
+    case ColourMode::eight:
+      return static_cast<short>(((background & 7) * 8 + (foreground & 7) + 64 - 7) % 64);
+    case ColourMode::none:
+      break;
+  }
+  return 0;
+}
+
+std::string CursesTerminal::resetSequence() const {
+  std::string out;
+  out += withoutPadding(capability("sgr0"));
+  out += withoutPadding(capability("cnorm"));
+  if (capability("Ss") != nullptr) out += withoutPadding(capability("Se"));
+  out += withoutPadding(capability("rmkx"));
+  if (const char* rmcup = capability("rmcup")) {
+    out += withoutPadding(rmcup);
+  } else if (const char* cup = capability("cup")) {
+    out += withoutPadding(::tiparm(cup, LINES - 1, 0));
+    out += "\r\n";
+  }
+  return out;
+}
+
+void CursesTerminal::querySize(int& rows, int& cols) const {
+  winsize size{};
+  if (::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    rows = size.ws_row;
+    cols = size.ws_col;
+  } else {
+    rows = LINES;
+    cols = COLS;
+  }
+}
+
+void CursesTerminal::sendCapability(const char* text) {
+  if (text != nullptr) ::putp_sp(handles_->screen, text);
+}
+
+bool CursesTerminal::setCursorStyle(int style) {
+  const char* ss = capability("Ss");
+  if (ss == nullptr) return false;
+  if (style == 0) {
+    if (const char* se = capability("Se")) sendCapability(se);
+    return true;
+  }
+  sendCapability(::tiparm(ss, style));
+  return true;
+}
+
+void CursesTerminal::ringBell() {
+  ::beep();
+}
+
+void CursesTerminal::suspend() {
+  setCursorStyle(0);
+  ::endwin();
+  signals_->disarm();
+}
+
+void CursesTerminal::resume() {
+  signals_->arm();
+  ::reset_prog_mode();
+  sendCapability("\x1b[?2004l");
+}
+
+}  // namespace korvanel::terminal

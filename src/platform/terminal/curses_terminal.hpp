@@ -1,0 +1,71 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/terminal/terminal_signals.hpp"
+
+namespace korvanel::terminal {
+
+// How the terminal can show the PC's sixteen foregrounds and eight backgrounds.
+enum class ColourMode {
+  sixteen,  // every colour directly
+  eight,    // eight colours; bright foregrounds through bold
+  none,     // no colour: reverse, bold and underline stand in
+};
+
+ColourMode colourModeFor(int colours, int pairs);
+
+// The curses colour number for a PC colour 0-15 (curses has red where the PC has blue).
+int cursesColour(int pcColour);
+
+// One curses screen on a terminal device: raw input without flow control or signal
+// keys, no echo, keypad decoding, a short escape delay, colours set up, and the
+// signal handlers that restore the terminal on every way out. Only one may exist.
+class CursesTerminal {
+ public:
+  // terminalType empty = $TERM. Throws TerminalUnavailable when the devices are not a
+  // terminal or the type is unknown.
+  CursesTerminal(int inputFd, int outputFd, std::string terminalType = {});
+  ~CursesTerminal();
+
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  int inputFd() const { return inputFd_; }
+  int outputFd() const { return outputFd_; }
+  ColourMode colourMode() const { return colourMode_; }
+  bool unicode() const { return unicode_; }
+  // The curses colour pair for a PC foreground 0-15 and background 0-7.
+  short pairFor(int foreground, int background) const;
+
+  // The terminal's size in cells as the device reports it now.
+  void querySize(int& rows, int& columns) const;
+
+  // Sends a terminfo capability (with padding) through curses' own output, in order.
+  void sendCapability(const char* capability);
+  // The DECSCUSR cursor style (1 blinking block ... 4 steady underline) when supported.
+  bool setCursorStyle(int style);
+  void ringBell();
+
+  // Gives the terminal back for a suspension and takes it over again afterwards.
+  void suspend();
+  void resume();
+
+  TerminalSignals& signals() { return *signals_; }
+
+ private:
+  void setUpColours();
+  std::string resetSequence() const;
+
+  int inputFd_;
+  int outputFd_;
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
+  std::unique_ptr<TerminalSignals> signals_;
+  ColourMode colourMode_ = ColourMode::none;
+  bool unicode_ = false;
+};
+
+}  // namespace korvanel::terminal

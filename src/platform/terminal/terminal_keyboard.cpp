@@ -1,0 +1,137 @@
+#include "platform/terminal/terminal_keyboard.hpp"
+
+#include <poll.h>
+
+#include <cerrno>
+#include <string>
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include "platform/terminal/terminal_session.hpp"
+
+namespace korvanel::terminal {
+namespace {
+
+// Codes for the sequences we bind ourselves, far above the codes curses hands out.
+constexpr int kFirstBoundCode = 0x4000;
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+TerminalKeyboard::TerminalKeyboard(CursesTerminal& terminal, Presenter& presenter)
+    : terminal_(terminal), presenter_(presenter) {
+  bindRawSequences();
+}
+
+void TerminalKeyboard::bindRawSequences() {
+  int code = kFirstBoundCode;
+  for (const RawKeySequence& raw : rawKeySequences()) {
+    std::string bytes(raw.bytes);
+    // Only sequences the terminal's entry does not know already (0 = unbound, no clash).
+    if (::key_defined(bytes.c_str()) == 0 && ::define_key(bytes.c_str(), code) == OK)
+      boundNames_.emplace(code, raw.keyName);
+    ++code;
+  }
+}
+
+bool TerminalKeyboard::readAvailable() {
+  ::wtimeout(stdscr, 0);
+  wint_t ch = 0;
+  int kind = ::wget_wch(stdscr, &ch);
+  if (kind == ERR) return false;
+  if (kind == KEY_CODE_YES) {
+    int code = static_cast<int>(ch);
+    if (code == KEY_RESIZE) {
+      presenter_.resize();
+      return true;
+    }
+    if (auto bound = boundNames_.find(code); bound != boundNames_.end()) {
+      decoder_.feedCursesKey(bound->second);
+      return true;
+    }
+    const char* name = ::keyname(code);
+    decoder_.feedCursesKey(name != nullptr ? name : "");
+    return true;
+  }
+  decoder_.feedCharacter(static_cast<char32_t>(ch));
+  return true;
+}
+
+void TerminalKeyboard::handleSignals() {
+  TerminalSignals::Pending pending = terminal_.signals().takePending();
+  if (pending.suspend) {
+    terminal_.suspend();
+    TerminalSignals::stopProcess();
+    pending.resumed = true;
+    terminal_.signals().takePending();  // the SIGCONT that woke us is handled here
+  }
+  if (pending.resize) presenter_.resize();
+  if (pending.resumed) {
+    terminal_.resume();
+    presenter_.redrawAll();
+  }
+}
+
+std::optional<std::string> TerminalKeyboard::nextKey() {
+  while (auto k = decoder_.takeKey()) {
+    if (presenter_.fitsTerminal()) return k;
+  }
+  return std::nullopt;
+}
+
+std::string TerminalKeyboard::pollKey() {
+  handleSignals();
+  presenter_.presentIfDue();
+  while (readAvailable()) {
+  }
+  // A lone ESC that curses already waited for is the ESC key; a longer sequence still
+  // open gets its escape delay on a later call (or in waitKey).
+  if (decoder_.awaitingMore() && !readAvailable()) {
+    pollfd fd{terminal_.inputFd(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(kEscapeDelay.count())) <= 0) decoder_.silence();
+    while (readAvailable()) {
+    }
+  }
+  return nextKey().value_or(std::string{});
+}
+
+std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> timeout) {
+  const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+  for (;;) {
+    handleSignals();
+    while (readAvailable()) {
+    }
+    if (auto k = nextKey()) return *k;
+    presenter_.present();
+
+    // Wait for input, a signal, the end of an escape sequence or the caller's timeout.
+    auto now = Clock::now();
+    bool escapeOpen = decoder_.awaitingMore();
+    auto until = deadline;
+    if (escapeOpen) until = std::min(until, now + kEscapeDelay);
+    int waitMs = -1;
+    if (until != Clock::time_point::max()) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now).count();
+      waitMs = static_cast<int>(std::max<long long>(left, 0));
+    }
+    pollfd fds[2] = {{terminal_.inputFd(), POLLIN, 0}, {terminal_.signals().wakeFd(), POLLIN, 0}};
+    int ready = ::poll(fds, 2, waitMs);
+    if (ready < 0 && errno != EINTR) return {};
+    if (ready == 0) {
+      if (escapeOpen) {
+        decoder_.silence();
+        if (auto k = nextKey()) return *k;
+      }
+      if (Clock::now() >= deadline) return {};
+    }
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+        (fds[0].revents & POLLIN) == 0) {
+      // The terminal went away: nobody can answer, so give up as an external end would.
+      throw TerminalUnavailable("the terminal was closed");
+    }
+  }
+}
+
+}  // namespace korvanel::terminal
