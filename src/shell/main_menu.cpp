@@ -6,16 +6,13 @@
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
+#include "shell/error_report.hpp"
 #include "shell/product_info.hpp"
 #include "shell/startup.hpp"
 #include "ui/box.hpp"
 #include "ui/message_boxes.hpp"
 
 namespace korvanel {
-
-// The error box (shell/error_report.hpp, not published yet): shows the error and waits
-// for ESC, then returns to the caller, which is the recovery point.
-void reportError(ProgramState& state, int number, int location);
 
 MenuDefinition mainMenuDefinition() {
   MenuDefinition menu;

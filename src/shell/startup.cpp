@@ -12,6 +12,7 @@
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "shell/companion_check.hpp"
+#include "shell/error_report.hpp"
 #include "shell/help.hpp"
 #include "shell/initial_setup.hpp"
 #include "shell/main_menu.hpp"
@@ -21,10 +22,6 @@
 #include "ui/message_boxes.hpp"
 
 namespace korvanel {
-
-// The error box (shell/error_report.hpp, not published yet): shows the error and waits
-// for ESC, then returns to the caller, which is the recovery point.
-void reportError(ProgramState& state, int number, int location);
 
 namespace {
 
