@@ -1,0 +1,60 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/program_state.hpp"
+#include "core/sound_effects.hpp"
+#include "platform/error_locations.hpp"
+#include "records/record_file.hpp"
+#include "ui/box.hpp"
+#include "ui/colours.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+bool dataFileWritable(ProgramState& state) {
+  if (!state.dataWriteGuard.blocked()) return true;
+  soundWarning(state);
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  state.screen().showCursor(false);
+  std::string reason = state.dataWriteGuard.reason;
+  if (reason.size() > 72) reason.resize(72);
+  const std::vector<std::string> lines = {
+      " The data file cannot be changed in this run: ",
+      " " + reason + " ",
+      " Viewing, totals and reports still work. ",
+  };
+  int width = 0;
+  for (const auto& line : lines) width = std::max(width, static_cast<int>(line.size()));
+  drawTextBox(state, BoxGeometry{8, width + 2, static_cast<int>(lines.size())}, lines,
+              ColourRole::MessageBox, ColourRole::MessageBoxText);
+  waitForKey(state, 18);
+  return false;
+}
+
+bool rewriteDataFile(ProgramState& state) {
+  if (!dataFileWritable(state)) return false;
+  const int n = state.records.recordCount();
+  std::string content;
+  for (int i = 1; i <= n; ++i) {
+    content += writeRecordLine(state.records.entries[static_cast<std::size_t>(i - 1)].record);
+    updateProgress(state, i, n);
+  }
+  state.platform.files.replace(kDataFileName, content, loc::rewriteDataFile);
+  return true;
+}
+
+bool appendToDataFile(ProgramState& state, const CourseRecord& record) {
+  if (!dataFileWritable(state)) return false;
+  state.platform.files.append(kDataFileName, writeRecordLine(record), loc::appendToDataFile);
+  return true;
+}
+
+bool replaceDataFile(ProgramState& state, std::string_view recordLines) {
+  if (!dataFileWritable(state)) return false;
+  state.platform.files.replace(kDataFileName, recordLines, loc::rewriteDataFile);
+  return true;
+}
+
+}  // namespace korvanel

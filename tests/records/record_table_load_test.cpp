@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/program_state.hpp"
+#include "platform/error.hpp"
+#include "platform/error_locations.hpp"
+#include "platform/testing/faulty_files.hpp"
+#include "platform/testing/test_platform.hpp"
+#include "records/record_file.hpp"
+#include "ui/colours.hpp"
+
+namespace korvanel {
+namespace {
+
+using testing::FaultyFiles;
+using testing::Tone;
+using testing::trimmedRow;
+
+CourseRecord course(int n) {
+  return CourseRecord{n % 12 < 9 ? "0" + std::to_string(n % 12 + 1) : std::to_string(n % 12 + 1),
+                      "15",
+                      "2001",
+                      "Course number " + std::to_string(n),
+                      "1.5",
+                      "15",
+                      "45.00",
+                      "AB",
+                      "remark " + std::to_string(n)};
+}
+
+std::string fileOf(int count) {
+  std::string bytes;
+  for (int i = 1; i <= count; ++i) bytes += writeRecordLine(course(i));
+  return bytes;
+}
+
+std::string sampleDataFile() {
+  std::ifstream in(std::string(KORVANEL_SOURCE_DIR) + "/tests/records/data/korvanel.dat",
+                   std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::vector<Tone> kCompleted = {{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
+
+// A fresh state on real files that can be told to fail.
+struct RecordFilesTest : ::testing::Test {
+  RecordFilesTest() { state.options.colours = builtInScheme(SchemeChoice::Default); }
+
+  std::unique_ptr<Files> makeFiles() {
+    auto f = std::make_unique<FaultyFiles>(dir.path().string());
+    faulty = f.get();
+    return f;
+  }
+
+  int loadError() {
+    try {
+      loadRecordTable(state);
+    } catch (const KorvanelError& e) {
+      return e.number();
+    }
+    return 0;
+  }
+
+  std::vector<CourseRecord> tableRecords() const {
+    std::vector<CourseRecord> out;
+    for (const auto& e : state.records.entries) out.push_back(e.record);
+    return out;
+  }
+
+  testing::TempDirectory dir;
+  FaultyFiles* faulty = nullptr;
+  testing::TestPlatform tp{makeFiles()};
+  ProgramState state{tp.platform};
+};
+
+TEST_F(RecordFilesTest, LoadCopiesAProgramWrittenFileToABackupByteForByte) {
+  struct Case {
+    const char* what;
+    std::string data;
+    int count;
+  };
+  const Case cases[] = {
+      {"the sample file", sampleDataFile(), 64},
+      {"three records", fileOf(3), 3},
+      {"a full table", fileOf(300), 300},
+  };
+  for (const auto& c : cases) {
+    dir.writeFile("korvanel.dat", c.data);
+    dir.writeFile("korvanel.bak", "old backup\r\n");
+    tp.speaker.tones.clear();
+    state.dataWriteGuard = {};
+
+    ASSERT_EQ(loadError(), 0) << c.what;
+    EXPECT_EQ(state.records.recordCount(), c.count) << c.what;
+    EXPECT_EQ(dir.readFile("korvanel.bak"), c.data) << c.what;
+    EXPECT_EQ(dir.readFile("korvanel.dat"), c.data) << c.what;
+    EXPECT_FALSE(state.dataWriteGuard.blocked()) << c.what;
+    EXPECT_EQ(tp.speaker.tones, kCompleted) << c.what;
+    EXPECT_EQ(testing::textAt(tp.screen, 9, 19, 41), " Loading Data and Creating Back%up . . . ")
+        << c.what;
+    EXPECT_EQ(testing::textAt(tp.screen, 11, 38, 5), "100 %") << c.what;
+  }
+  EXPECT_EQ(state.records.entries[0].record, course(1));
+  EXPECT_EQ(state.records.entries[299].record, course(300));
+}
+
+TEST_F(RecordFilesTest, LoadOfAnEmptyFileShowsTheProgressBoxAndWritesAnEmptyBackup) {
+  dir.writeFile("korvanel.dat", "");
+  dir.writeFile("korvanel.bak", "stale\r\n");
+  ASSERT_EQ(loadError(), 0);
+  EXPECT_EQ(state.records.recordCount(), 0);
+  EXPECT_TRUE(dir.hasFile("korvanel.bak"));
+  EXPECT_EQ(dir.readFile("korvanel.bak"), "");
+  EXPECT_EQ(testing::textAt(tp.screen, 9, 19, 41), " Loading Data and Creating Back%up . . . ");
+  EXPECT_EQ(tp.speaker.tones, kCompleted);
+}
+
+TEST_F(RecordFilesTest, LoadKeepsTheUpperCaseNamesOfOldFiles) {
+  dir.writeFile("KORVANEL.DAT", fileOf(2));
+  dir.writeFile("KORVANEL.BAK", "old");
+  ASSERT_EQ(loadError(), 0);
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"KORVANEL.BAK", "KORVANEL.DAT"}));
+  EXPECT_EQ(dir.readFile("KORVANEL.BAK"), fileOf(2));
+}
+
+TEST_F(RecordFilesTest, LoadOfAHandEditedFileWritesTheBackupInTheProgramsFormat) {
+  const std::string edited =
+      "03,07,1996,Infection Control Update,1.5,15,45.00,AB,evening class\n"
+      "\"11\",\"30\",\"1995\",\"<<< No Course Name Entered >>>\",\"\",\"0.0\",\"\",\"\",\"\"\n"
+      "\r\n\x1a";
+  dir.writeFile("korvanel.dat", edited);
+  ASSERT_EQ(loadError(), 0);
+  EXPECT_EQ(state.records.recordCount(), 2);
+  EXPECT_EQ(dir.readFile("korvanel.bak"),
+            "\"03\",\"07\",\"1996\",\"Infection Control Update\",\"1.5\",\"15\",\"45.00\",\"AB\","
+            "\"evening class\"\r\n"
+            "\"11\",\"30\",\"1995\",\"<<< No Course Name Entered >>>\",\"\",\"0.0\",\"\",\"\",\"\""
+            "\r\n");
+  EXPECT_EQ(dir.readFile("korvanel.dat"), edited);
+  EXPECT_FALSE(state.dataWriteGuard.blocked());
+}
+
+// The counting pass writes its running count into the blanks that end the message; a
+// fourth record that breaks off stops it at 3 and the error goes on to the trap.
+TEST_F(RecordFilesTest, AFailedCountingPassShowsTheCountReachedAndBlocksWrites) {
+  dir.writeFile("korvanel.dat", fileOf(3) + "\"01\",\"02\"");
+  dir.writeFile("korvanel.bak", "good backup\r\n");
+  EXPECT_EQ(loadError(), errnum::inputPastEnd);
+  EXPECT_EQ(testing::rowText(tp.screen, 11, 25, 54), " Checking Data File . . .   3 ");
+  const Cell& units = tp.screen.cell(11, 53);
+  const ColourPair highlight = state.options.colours[ColourRole::MessageBoxHighlight];
+  EXPECT_EQ(units.foreground, highlight.foreground);
+  EXPECT_EQ(units.background, highlight.background);
+  EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n");
+  EXPECT_EQ(state.records.recordCount(), 0);
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  EXPECT_NE(state.dataWriteGuard.reason.find("error 62 at 3110"), std::string::npos)
+      << state.dataWriteGuard.reason;
+}
+
+// Whatever stops the load, the old backup survives and the data file is never written
+// again in that run.
+TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
+  struct Case {
+    const char* what;
+    std::string data;
+    int error;
+    int count;
+  };
+  const Case cases[] = {
+      {"over capacity", fileOf(305), 0, 300},
+      {"an item too long to keep", "\"" + std::string(5000, 'x') + "\"" + fileOf(1).substr(4), 0,
+       1},
+      {"a broken last record", fileOf(4) + "\"01\",", errnum::inputPastEnd, 0},
+  };
+  for (const auto& c : cases) {
+    dir.writeFile("korvanel.dat", c.data);
+    dir.writeFile("korvanel.bak", "good backup\r\n");
+    state.dataWriteGuard = {};
+    EXPECT_EQ(loadError(), c.error) << c.what;
+    EXPECT_EQ(state.records.recordCount(), c.count) << c.what;
+    EXPECT_TRUE(state.dataWriteGuard.blocked()) << c.what;
+    EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n") << c.what;
+
+    tp.keyboard.type("xyz");
+    state.records.entries.resize(1);
+    EXPECT_FALSE(rewriteDataFile(state)) << c.what;
+    EXPECT_FALSE(appendToDataFile(state, course(9))) << c.what;
+    EXPECT_FALSE(replaceDataFile(state, fileOf(1))) << c.what;
+    EXPECT_EQ(tp.keyboard.pending(), 0u) << c.what;
+    EXPECT_EQ(dir.readFile("korvanel.dat"), c.data) << c.what;
+  }
+}
+
+TEST_F(RecordFilesTest, OverCapacityNamesTheReasonWhenAChangeIsRefused) {
+  dir.writeFile("korvanel.dat", fileOf(305));
+  ASSERT_EQ(loadError(), 0);
+  EXPECT_EQ(state.dataWriteGuard.reason,
+            "it holds more than 300 records; only the first 300 were loaded.");
+  EXPECT_EQ(state.records.entries.back().record, course(300));
+
+  tp.speaker.tones.clear();
+  tp.keyboard.press(key::plain(key::enter));
+  EXPECT_FALSE(dataFileWritable(state));
+  EXPECT_NE(trimmedRow(tp.screen, 9).find("The data file cannot be changed in this run:"),
+            std::string::npos);
+  EXPECT_NE(trimmedRow(tp.screen, 10)
+                .find("it holds more than 300 records; only the first 300 were loaded."),
+            std::string::npos);
+  EXPECT_NE(trimmedRow(tp.screen, 11).find("Viewing, totals and reports still work."),
+            std::string::npos);
+  EXPECT_EQ(tp.speaker.tones, (std::vector<Tone>{{300, 3}, {150, 3}}));
+}
+
+TEST_F(RecordFilesTest, AFailedBackupWriteKeepsTheOldBackupAndBlocksWrites) {
+  dir.writeFile("korvanel.dat", fileOf(3));
+  dir.writeFile("korvanel.bak", "good backup\r\n");
+  faulty->failAt(FaultyFiles::Call::write, 1, ENOSPC);
+  try {
+    loadRecordTable(state);
+    FAIL() << "the load did not report the full disk";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::diskFull);
+    EXPECT_EQ(e.location(), loc::writeBackup);
+  }
+  EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n");
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"korvanel.bak", "korvanel.dat"}));
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+}
+
+TEST_F(RecordFilesTest, ResizeTableEmptiesRecordsAndMarks) {
+  state.records.entries.assign(2, TableEntry{course(1), "SKIP", "SKIP"});
+  resizeTable(state, 3);
+  ASSERT_EQ(state.records.recordCount(), 3);
+  for (const auto& e : state.records.entries) {
+    EXPECT_EQ(e.record, CourseRecord{});
+    EXPECT_EQ(e.dateMark, "");
+    EXPECT_EQ(e.codeMark, "");
+  }
+  EXPECT_EQ(testing::textAt(tp.screen, 11, 32, 16), " Thinking . . . ");
+
+  for (int bad : {-1, 301}) {
+    try {
+      resizeTable(state, bad);
+      ADD_FAILURE() << bad;
+    } catch (const KorvanelError& e) {
+      EXPECT_EQ(e.number(), errnum::indexOutOfRange);
+    }
+  }
+  EXPECT_EQ(state.records.recordCount(), 3);
+}
+
+TEST_F(RecordFilesTest, ReloadReadsTheRecordsTheTableWasSizedFor) {
+  dir.writeFile("korvanel.dat", fileOf(4));
+  resizeTable(state, 3);
+  reloadFromDataFile(state);
+  EXPECT_EQ(tableRecords(), (std::vector<CourseRecord>{course(1), course(2), course(3)}));
+  EXPECT_EQ(testing::textAt(tp.screen, 11, 38, 5), "100 %");
+  EXPECT_FALSE(state.dataWriteGuard.blocked());
+}
+
+TEST_F(RecordFilesTest, AReloadThatFindsTooFewRecordsBlocksWrites) {
+  dir.writeFile("korvanel.dat", fileOf(2));
+  resizeTable(state, 3);
+  try {
+    reloadFromDataFile(state);
+    FAIL() << "a short file was accepted";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::inputPastEnd);
+    EXPECT_EQ(e.location(), loc::reloadFromDataFile);
+  }
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  tp.keyboard.type(" ");
+  EXPECT_FALSE(rewriteDataFile(state));
+  EXPECT_EQ(dir.readFile("korvanel.dat"), fileOf(2));
+}
+
+TEST_F(RecordFilesTest, RewriteWritesTheTableAndAFailedOneKeepsTheOldFile) {
+  dir.writeFile("KORVANEL.DAT", fileOf(3));
+  state.records.entries = {TableEntry{course(3), "", ""}, TableEntry{course(1), "", ""}};
+  EXPECT_TRUE(rewriteDataFile(state));
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), writeRecordLine(course(3)) + writeRecordLine(course(1)));
+  EXPECT_EQ(testing::textAt(tp.screen, 11, 38, 5), "100 %");
+
+  const std::string before = dir.readFile("KORVANEL.DAT");
+  for (auto call :
+       {FaultyFiles::Call::write, FaultyFiles::Call::fsync, FaultyFiles::Call::rename}) {
+    faulty->failAt(call, 1, EIO);
+    state.records.entries = {TableEntry{course(7), "", ""}};
+    EXPECT_THROW(rewriteDataFile(state), KorvanelError);
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), before);
+    EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"KORVANEL.DAT"});
+  }
+}
+
+TEST_F(RecordFilesTest, AppendKeepsEveryRecordWhole) {
+  struct Case {
+    const char* what;
+    std::string old;
+  };
+  const Case cases[] = {
+      {"a file written by the program", fileOf(2)},
+      {"no final line end", fileOf(2).substr(0, fileOf(2).size() - 2)},
+      {"an end-of-file mark", fileOf(2) + "\x1a"},
+      {"an empty file", ""},
+  };
+  for (const auto& c : cases) {
+    dir.writeFile("korvanel.dat", c.old);
+    EXPECT_TRUE(appendToDataFile(state, course(3))) << c.what;
+    const std::string bytes = dir.readFile("korvanel.dat");
+    RecordReader reader(bytes);
+    std::vector<CourseRecord> read;
+    while (auto r = reader.readRecordLine(loc::unknown)) read.push_back(*r);
+    std::vector<CourseRecord> expected;
+    if (!c.old.empty()) expected = {course(1), course(2)};
+    expected.push_back(course(3));
+    EXPECT_EQ(read, expected) << c.what;
+  }
+
+  dir.writeFile("korvanel.dat", fileOf(2));
+  faulty->failAt(FaultyFiles::Call::write, 1, ENOSPC);
+  EXPECT_THROW(appendToDataFile(state, course(3)), KorvanelError);
+  EXPECT_EQ(dir.readFile("korvanel.dat"), fileOf(2));
+}
+
+}  // namespace
+}  // namespace korvanel
