@@ -1,6 +1,7 @@
 #include "ui/field_editor.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "core/numeric_text.hpp"
@@ -27,6 +28,25 @@ std::string trimBlanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   auto last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+// `value` rounded to `decimals` places, written like decimalText: no trailing zeros, no
+// zero before the point. Sixteen significant digits would show 8.642 as 8.641999999999999,
+// so the rounding has to happen in the text.
+std::string roundedText(double value, int decimals) {
+  if (!std::isfinite(value)) return decimalText(value);
+  char buffer[400];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  const bool negative = text.front() == '-';
+  std::string digits = text.substr(negative ? 1 : 0);
+  if (digits.size() > 1 && digits.front() == '0') digits.erase(0, 1);
+  if (digits == "0") return "0";
+  return (negative ? "-" : "") + digits;
 }
 
 // Where the mode indicator stands on row 1.
@@ -225,8 +245,7 @@ bool EditSession::autoFillPass() {
   // wide the field is left alone; the save step computes the hours from the units anyway.
   for (int decimals = hours.width - 1;
        text.size() > static_cast<std::size_t>(hours.width) && decimals >= 0; --decimals) {
-    const double scale = std::pow(10.0, decimals);
-    text = decimalText(std::round(product * scale) / scale);
+    text = roundedText(product, decimals);
   }
   if (text.size() <= static_cast<std::size_t>(hours.width)) {
     hours.text = fitToWidth(text, hours.width);
