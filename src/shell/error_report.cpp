@@ -1,0 +1,165 @@
+#include "shell/error_report.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/numeric_text.hpp"
+#include "core/sound_effects.hpp"
+#include "platform/error.hpp"
+#include "platform/error_locations.hpp"
+#include "platform/files.hpp"
+#include "platform/keyboard.hpp"
+#include "ui/box.hpp"
+#include "ui/colours.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+// Shown when the error-message file is missing or has neither the entry nor a catch-all,
+// so that the user still has the two numbers to quote.
+constexpr std::string_view kBuiltInLeadIn = "An unexpected error occurred: error ";
+constexpr std::string_view kBuiltInSecondLine =
+    "(The error-message file KORVANEL.ERR is missing or damaged.)";
+
+constexpr std::string_view kErrorTitle = " !!!  E R R O R  !!! ";
+
+// Reads the file's values one by one: a value ends at a comma or a line end, blanks
+// before it are skipped, and a quoted value runs to the closing quote (commas included),
+// after which the rest up to the separator is skipped.
+class ValueReader {
+ public:
+  explicit ValueReader(std::string_view bytes) : rest_(bytes) {}
+
+  std::optional<std::string_view> next() {
+    while (!rest_.empty() && rest_.front() == ' ') rest_.remove_prefix(1);
+    if (rest_.empty()) return std::nullopt;
+    std::string_view value;
+    if (rest_.front() == '"') {
+      rest_.remove_prefix(1);
+      const std::size_t close = rest_.find('"');
+      value = rest_.substr(0, close);
+      rest_.remove_prefix(close == std::string_view::npos ? rest_.size() : close + 1);
+      skipToSeparator();
+    } else {
+      const std::size_t end = rest_.find_first_of(",\r\n");
+      value = rest_.substr(0, end);
+      rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
+    }
+    skipSeparator();
+    return value;
+  }
+
+ private:
+  void skipToSeparator() {
+    const std::size_t end = rest_.find_first_of(",\r\n");
+    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
+  }
+  void skipSeparator() {
+    if (rest_.empty()) return;
+    if (rest_.front() == ',') {
+      rest_.remove_prefix(1);
+    } else if (rest_.front() == '\r') {
+      rest_.remove_prefix(rest_.size() > 1 && rest_[1] == '\n' ? 2 : 1);
+    } else if (rest_.front() == '\n') {
+      rest_.remove_prefix(1);
+    }
+  }
+
+  std::string_view rest_;
+};
+
+enum class EntryKind { Match, CatchAll, Other };
+
+// The entry's number is read by the program's one number rule; any negative number marks
+// the catch-all.
+EntryKind entryKind(double number, int errorNumber) {
+  if (number < 0) return EntryKind::CatchAll;
+  if (number > 2147483647.0) return EntryKind::Other;
+  return static_cast<int>(number) == errorNumber ? EntryKind::Match : EntryKind::Other;
+}
+
+std::string cut(std::string text) {
+  if (text.size() > kMaxErrorLineLength) text.resize(kMaxErrorLineLength);
+  return text;
+}
+
+std::string numberAndLocation(int errorNumber, int errorLocation) {
+  return std::to_string(errorNumber) + " at " + std::to_string(errorLocation);
+}
+
+ErrorReportState builtInEntry(int errorNumber, int errorLocation) {
+  return {-1, std::string(kBuiltInLeadIn) + numberAndLocation(errorNumber, errorLocation),
+          std::string(kBuiltInSecondLine)};
+}
+
+}  // namespace
+
+ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int errorLocation) {
+  ValueReader values(fileBytes);
+  for (;;) {
+    const auto number = values.next();
+    if (!number) return builtInEntry(errorNumber, errorLocation);
+    const auto first = values.next();
+    const auto second = values.next();
+    const double value = numericValue(*number);
+    const EntryKind kind = entryKind(value, errorNumber);
+    if (kind == EntryKind::Other) continue;
+
+    ErrorReportState entry;
+    entry.number =
+        kind == EntryKind::Match ? errorNumber : static_cast<int>(std::max(value, -32768.0));
+    entry.firstLine = std::string(first.value_or(""));
+    entry.secondLine = cut(std::string(second.value_or("")));
+    if (kind == EntryKind::CatchAll) {
+      entry.firstLine += numberAndLocation(errorNumber, errorLocation);
+    }
+    entry.firstLine = cut(std::move(entry.firstLine));
+    return entry;
+  }
+}
+
+ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLocation) {
+  std::string bytes;
+  try {
+    bytes = state.platform.files.read(kErrorMessageFileName, loc::errorReport);
+  } catch (const KorvanelError&) {
+    return builtInEntry(errorNumber, errorLocation);
+  }
+  return findErrorEntry(bytes, errorNumber, errorLocation);
+}
+
+void reportError(ProgramState& state, int errorNumber, int errorLocation) {
+  // Every file is opened and closed within one call of the Files service, so none is
+  // left open to close here.
+  soundError(state);
+  state.errorReport = lookUpError(state, errorNumber, errorLocation);
+  const std::string& first = state.errorReport.firstLine;
+  const std::string& second = state.errorReport.secondLine;
+
+  ScreenModel& screen = state.screen();
+  const int width = static_cast<int>(std::max(first.size(), second.size())) + 2;
+  setColour(state, ColourRole::ErrorBox);
+  drawBox(state, BoxGeometry{7, width, 5});
+
+  setColour(state, ColourRole::ErrorBoxText);
+  const std::string blanks(static_cast<std::size_t>(width - 2), ' ');
+  for (int row = 8; row <= 12; ++row) screen.write(row, 41 - width / 2, blanks);
+  screen.write(10, centreColumn(static_cast<int>(first.size())), first);
+  screen.write(11, centreColumn(static_cast<int>(second.size())), second);
+  screen.write(12, 25,
+               "(Report Error  " + std::to_string(errorNumber) + "  at  " +
+                   std::to_string(errorLocation) + " )");
+
+  setColourBlinking(state, ColourRole::ErrorBoxHighlight);
+  screen.write(8, centreColumn(static_cast<int>(kErrorTitle.size())), kErrorTitle);
+
+  showEscToAbort(state, 18);
+  while (state.platform.keyboard.waitKey() != key::plain(key::escape)) {
+    // Only ESC leaves the box; other keys are read and ignored, without a beep.
+  }
+}
+
+}  // namespace korvanel

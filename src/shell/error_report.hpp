@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/program_state.hpp"
+
+namespace korvanel {
+
+inline constexpr const char* kErrorMessageFileName = "korvanel.err";
+
+// The longest line the error box shows; longer lines from a damaged file are cut so the
+// box stays on the screen.
+inline constexpr std::size_t kMaxErrorLineLength = 72;
+
+// The entry of the error-message file's bytes for `errorNumber`: the first entry with that
+// number, or else the catch-all (the first entry with a negative number), whose first
+// line gets the number and location appended. Without either, a built-in catch-all.
+ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int errorLocation);
+
+// The same, read afresh from the error-message file through state.platform.files; a file
+// that cannot be read gives the built-in catch-all.
+ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLocation);
+
+// The error trap's box: plays the error sound, shows the entry with the number and
+// location, waits for ESC (every other key is ignored) and returns. The caller continues
+// at its recovery point. The entry shown is kept in state.errorReport.
+void reportError(ProgramState& state, int errorNumber, int errorLocation);
+
+}  // namespace korvanel
