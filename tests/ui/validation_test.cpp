@@ -95,6 +95,8 @@ TEST_F(ValidationTest, Dates) {
       {"01", "01", "1901", ""},
       {"12", "31", "1900", kYear},
       {"01", "01", "2100", kYear},
+      // Divisibility by 4 alone: February 29 of 1900 passes the February test.
+      {"02", "29", "1900", kYear},
       // The first fault found is the one shown: month, day, February, then year.
       {"13", "40", "1800", kMonth},
       {"00", "15", "1995", kMonth},
