@@ -1,0 +1,48 @@
+#include "platform/cp437.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace korvanel {
+namespace {
+
+TEST(Cp437, EveryByteSurvivesTheTripThroughUnicode) {
+  std::set<char32_t> seen;
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    auto byte = static_cast<std::uint8_t>(b);
+    char32_t cp = cp437::toUnicode(byte);
+    EXPECT_EQ(cp437::fromUnicode(cp), byte) << "byte " << b;
+    EXPECT_TRUE(seen.insert(cp).second) << "byte " << b << " shares its code point";
+    all.push_back(static_cast<char>(byte));
+  }
+  EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(all)), all);
+}
+
+TEST(Cp437, KnownGlyphs) {
+  struct Case {
+    std::uint8_t byte;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {0x10, "►"}, {0x11, "◄"}, {0x18, "↑"}, {0x19, "↓"}, {0xCD, "═"},
+      {0xBA, "║"}, {0xC9, "╔"}, {0x9F, "ƒ"}, {0xDB, "█"}, {0xB1, "▒"},
+      {0x82, "é"}, {0xB3, "│"}, {0x20, " "}, {0x41, "A"}, {0x7F, "⌂"},
+  };
+  for (const Case& c : cases) {
+    std::string byte(1, static_cast<char>(c.byte));
+    EXPECT_EQ(cp437::toUtf8(byte), c.utf8) << "byte " << int{c.byte};
+    EXPECT_EQ(cp437::fromUtf8(c.utf8), byte) << c.utf8;
+  }
+  EXPECT_EQ("══►"_cp, "\xCD\xCD\x10");
+}
+
+TEST(Cp437, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  EXPECT_EQ(cp437::fromUnicode(U'€'), '?');
+  EXPECT_EQ(cp437::fromUtf8("a€b"), "a?b");
+}
+
+}  // namespace
+}  // namespace korvanel
