@@ -19,7 +19,7 @@ bool dataFileWritable(ProgramState& state) {
   state.screen().clear();
   state.screen().showCursor(false);
   std::string reason = state.dataWriteGuard.reason;
-  if (reason.size() > 72) reason.resize(72);
+  if (reason.size() > 68) reason.resize(68);  // the box stays inside the frame
   const std::vector<std::string> lines = {
       " The data file cannot be changed in this run: ",
       " " + reason + " ",
@@ -51,9 +51,9 @@ bool appendToDataFile(ProgramState& state, const CourseRecord& record) {
   return true;
 }
 
-bool replaceDataFile(ProgramState& state, std::string_view recordLines) {
+bool replaceDataFile(ProgramState& state, std::string_view recordLines, int location) {
   if (!dataFileWritable(state)) return false;
-  state.platform.files.replace(kDataFileName, recordLines, loc::rewriteDataFile);
+  state.platform.files.replace(kDataFileName, recordLines, location);
   return true;
 }
 

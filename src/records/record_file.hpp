@@ -86,9 +86,10 @@ bool rewriteDataFile(ProgramState& state);
 bool appendToDataFile(ProgramState& state, const CourseRecord& record);
 
 // Replaces the data file with the given record lines (made with writeRecordLine): the
-// kept records of a delete or archive, the backup's records of an undo. An archive should
-// append to the archive file first and replace the data file after, so that a failure
-// between the two leaves a record in both files rather than in neither.
-bool replaceDataFile(ProgramState& state, std::string_view recordLines);
+// kept records of a delete or archive, the backup's records of an undo; a failure is
+// thrown at the caller's `location`. An archive should append to the archive file first
+// and replace the data file after, so that a failure between the two leaves a record in
+// both files rather than in neither.
+bool replaceDataFile(ProgramState& state, std::string_view recordLines, int location);
 
 }  // namespace korvanel

@@ -192,7 +192,7 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     state.records.entries.resize(1);
     EXPECT_FALSE(rewriteDataFile(state)) << c.what;
     EXPECT_FALSE(appendToDataFile(state, course(9))) << c.what;
-    EXPECT_FALSE(replaceDataFile(state, fileOf(1))) << c.what;
+    EXPECT_FALSE(replaceDataFile(state, fileOf(1), loc::unknown)) << c.what;
     EXPECT_EQ(tp.keyboard.pending(), 0u) << c.what;
     EXPECT_EQ(dir.readFile("korvanel.dat"), c.data) << c.what;
   }
@@ -297,6 +297,23 @@ TEST_F(RecordFilesTest, RewriteWritesTheTableAndAFailedOneKeepsTheOldFile) {
     EXPECT_EQ(dir.readFile("KORVANEL.DAT"), before);
     EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"KORVANEL.DAT"});
   }
+}
+
+TEST_F(RecordFilesTest, ReplaceDataFileWritesTheLinesAndReportsAtTheCallersLocation) {
+  dir.writeFile("KORVANEL.DAT", fileOf(3));
+  EXPECT_TRUE(replaceDataFile(state, fileOf(1), 3333));
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), fileOf(1));
+  EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"KORVANEL.DAT"});
+
+  faulty->failAt(FaultyFiles::Call::rename, 1, EACCES);
+  try {
+    replaceDataFile(state, fileOf(2), 3333);
+    FAIL() << "the failed rename was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::permissionDenied);
+    EXPECT_EQ(e.location(), 3333);
+  }
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), fileOf(1));
 }
 
 TEST_F(RecordFilesTest, AppendKeepsEveryRecordWhole) {
