@@ -1,5 +1,6 @@
 #include "ui/field_editor.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,7 @@ int EditSession::run() {
 
   setColour(state_, ColourRole::DataField);
   for (auto& f : ed_.fields) {
+    f.width = std::max(f.width, 1);  // a field always has a cell for the cursor
     f.text = fitToWidth(f.text, f.width);
     writeField(f);
   }
