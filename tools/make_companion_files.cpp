@@ -92,19 +92,20 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
-// UTF-8 to CP437, refusing what the code page cannot show and control characters (a tab
-// would be one cell on screen but several in the editor, so the length checks would lie).
+// UTF-8 to CP437, refusing what the code page cannot show and control characters typed in
+// the source (a tab would be one cell on screen but several in the editor, so the length
+// checks would lie). Arrows and the like, which CP437 keeps in its low range, are fine.
 std::string toScreenText(const std::string& utf8, const std::string& file, int line) {
-  std::string out = korvanel::cp437::fromUtf8(utf8);
   std::size_t questionMarksIn = 0;
-  for (char c : utf8)
-    if (c == '?') ++questionMarksIn;
-  std::size_t questionMarksOut = 0;
-  for (char c : out) {
+  for (char c : utf8) {
     auto byte = static_cast<unsigned char>(c);
-    if (c == '?') ++questionMarksOut;
     if (byte < 0x20 || byte == 0x7F) fail(file, line, "control character (tab?) in text");
+    if (c == '?') ++questionMarksIn;
   }
+  std::string out = korvanel::cp437::fromUtf8(utf8);
+  std::size_t questionMarksOut = 0;
+  for (char c : out)
+    if (c == '?') ++questionMarksOut;
   if (questionMarksOut != questionMarksIn)
     fail(file, line, "character that code page 437 cannot show");
   return out;
