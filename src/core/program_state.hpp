@@ -73,7 +73,9 @@ struct ProgramState {
   bool cautionFlag = false;  // the next yes/no question sounds the caution tone
   bool invalidFlag = false;
   bool keepFields = false;
-  std::string changeMark = "OFF";  // ON/OFF from the auto-fill, YES/NO from checkChanged
+  // ON/OFF from the auto-fill, YES/NO from checkChanged; empty at start, which counts
+  // as "not OFF" so the first record form can fill the hours.
+  std::string changeMark;
   std::string fieldClipboard;
 
   // Screen and keyboard state shared by the toolkit.
