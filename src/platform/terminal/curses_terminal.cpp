@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,9 @@ void CursesTerminal::setUpColours() {
   }
   colourMode_ = colourModeFor(COLORS, COLOR_PAIRS);
   if (colourMode_ == ColourMode::sixteen) {
+    // Every cell has an explicit pair; pair 0 as the terminal's own colours makes the
+    // attribute reset curses sends after each update short.
+    ::use_default_colors();
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 16; ++fg)
         ::init_pair(pairFor(fg, bg), static_cast<short>(cursesColour(fg)),
@@ -203,7 +207,16 @@ void CursesTerminal::querySize(int& rows, int& cols) const {
 }
 
 void CursesTerminal::sendCapability(const char* text) {
-  if (text != nullptr) ::putp_sp(handles_->screen, text);
+  // Straight to the device: curses would send it to stdout. Curses has flushed its own
+  // output at the end of each update, so the order is kept.
+  std::string bytes = withoutPadding(text);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(outputFd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 bool CursesTerminal::setCursorStyle(int style) {

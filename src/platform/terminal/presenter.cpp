@@ -71,11 +71,15 @@ void Presenter::present() {
     if (!noticeShown_) drawTooSmallNotice();
     return;
   }
-  if (shownValid_ && presentedAny_ && screen_.revision() == presentedRevision_) return;
+  // showCursor does not count as a revision, so visibility is compared on its own.
+  bool cursorSame = (screen_.cursorVisible() ? 1 : 0) == shownCursorVisibility_;
+  if (shownValid_ && presentedAny_ && screen_.revision() == presentedRevision_ && cursorSame)
+    return;
   drawCells();
   drawCursor();
   ::wnoutrefresh(stdscr);
   ::doupdate();
+  drawCursorShape();
   presentedRevision_ = screen_.revision();
   presentedAny_ = true;
   shownValid_ = true;
@@ -128,16 +132,19 @@ void Presenter::drawCursor() {
     ::curs_set(visibility);
     shownCursorVisibility_ = visibility;
   }
+  ::wmove(stdscr, screen_.cursorRow() - 1, screen_.cursorColumn() - 1);
+}
+
+void Presenter::drawCursorShape() {
   int first = screen_.cursorFirstScanLine();
   int last = screen_.cursorLastScanLine();
   int height = last >= first ? last - first + 1 : 8;
   // DECSCUSR: 1 blinking block, 3 blinking underline, like the PC's blinking cursor.
   int style = height >= 4 ? 1 : 3;
-  if (visibility == 1 && style != shownCursorStyle_) {
+  if (screen_.cursorVisible() && style != shownCursorStyle_) {
     terminal_.setCursorStyle(style);
     shownCursorStyle_ = style;
   }
-  ::wmove(stdscr, screen_.cursorRow() - 1, screen_.cursorColumn() - 1);
 }
 
 void Presenter::drawTooSmallNotice() {

@@ -36,6 +36,7 @@ class Presenter {
  private:
   void drawCells();
   void drawCursor();
+  void drawCursorShape();
   void drawTooSmallNotice();
 
   CursesTerminal& terminal_;
