@@ -161,7 +161,8 @@ class BuilderTest : public ::testing::Test {
 };
 
 TEST_F(BuilderTest, WritesTheHelpFileIndexAndErrorFile) {
-  std::string body = "café ╔═╗\n" + lines(20) + "\n";
+  // Box lines, accents and the arrows CP437 keeps among its low codes are all screen text.
+  std::string body = "café ╔═╗ ↑◄┘\n" + lines(20) + "\n";
   const std::string source = "a comment before the first topic\n\n" +
                              topic("MAIN MENU", " C=CEU File  ", "@link C CEU FILE MENU\n", body) +
                              "comment between topics\n" + topic("HELP", "", "", lines(22, "h")) +
@@ -176,8 +177,8 @@ TEST_F(BuilderTest, WritesTheHelpFileIndexAndErrorFile) {
 
   const std::string hlp = output("korvanel.hlp");
   ASSERT_EQ(hlp.size(), 66u * 128u);
-  const std::string first = "caf\x82 \xC9\xCD\xBB";
-  EXPECT_EQ(hlp.substr(0, 2 + first.size()), std::string("\x08\x00", 2) + first);
+  const std::string first = "caf\x82 \xC9\xCD\xBB \x18\x11\xD9";
+  EXPECT_EQ(hlp.substr(0, 2 + first.size()), std::string("\x0C\x00", 2) + first);
   EXPECT_EQ(hlp.substr(21 * 128, 2), std::string("\x00\x00", 2));  // the empty last line
   EXPECT_EQ(hlp.substr(22 * 128, 3), std::string("\x01\x00h", 3));
   // Trailing blanks are not part of a line.
