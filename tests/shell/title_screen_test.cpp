@@ -8,7 +8,7 @@ namespace {
 using TitleScreenTest = ShellTest;
 
 TEST_F(TitleScreenTest, DrawnInFixedColoursWhateverTheScheme) {
-  applyColourScheme(state.options, SchemeChoice::Monochrome);
+  applyColourScheme(state.options, SchemeChoice::FirstAlternate);
   // No key at all: the wait asks for one and the script's end shows the screen as drawn.
   EXPECT_THROW(showTitleScreen(state), testing::ScriptExhausted);
 

@@ -1,0 +1,399 @@
+#include "shell/startup.hpp"
+
+#include <cerrno>
+
+#include "core/options_file.hpp"
+#include "shell_fixture.hpp"
+
+namespace korvanel::shelltest {
+namespace {
+
+using testing::ScriptExhausted;
+
+class StartupTest : public ShellTest {
+ protected:
+  // A start with a readable options file: the title key, then whatever the test adds.
+  void prepareReadyDirectory(int recordCount) {
+    copyCompanionFiles();
+    writeOptionsFile();
+    tp.dir.writeFile("korvanel.dat", records(recordCount));
+    tp.dir.writeFile("korvanel.arc", "");
+  }
+  void dismissTitle() { keys().type("t"); }
+  void leaveFromMenu() { keys().type("ey"); }
+  bool mainMenuShown() const { return screenShows(" M A I N   M E N U "); }
+  // Runs the program until the script ends; true when it ended there (not by exiting).
+  bool runUntilScriptEnds(ProgramState& s) {
+    try {
+      startProgram(s);
+    } catch (const ScriptExhausted&) {
+      return true;
+    }
+    return false;
+  }
+  void typeNameAndSave(std::string_view name) {
+    keys().type(name);
+    keys().pressExtended(key::f10);
+  }
+};
+
+TEST_F(StartupTest, FirstRunWithOnlyTheCompanionFilesGoesThroughTheSetUpToTheMenu) {
+  copyCompanionFiles();
+  dismissTitle();
+  keys().type("k");  // the set-up screen's pause
+  typeNameAndSave("Ann Smith");
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_TRUE(mainMenuShown()) << screenDump();
+
+  ProgramOptions expected;
+  applyColourScheme(expected, SchemeChoice::Default);
+  expected.fullName = "Ann Smith";
+  EXPECT_EQ(tp.dir.readFile("korvanel.cfg"), formatOptionsFile(expected));
+  const std::string cfg = tp.dir.readFile("korvanel.cfg");
+  EXPECT_EQ(std::count(cfg.begin(), cfg.end(), '\n'), 66);
+  EXPECT_NE(cfg.find("\"X\"\r\n\" \"\r\n\" \"\r\n\"X\"\r\n\"X\"\r\n\" \"\r\n\"X\"\r\n\" \"\r\n\" "
+                     "\"\r\n\" \"\r\n\" \"\r\n\"X\"\r\n\"CONTINUING EDUCATION COURSE "
+                     "REPORT\"\r\n\"ON\"\r\n0\r\n"),
+            std::string::npos)
+      << cfg;
+  EXPECT_TRUE(cfg.ends_with("\"NO\"\r\n"));
+
+  EXPECT_EQ(tp.dir.readFile("korvanel.arc"), "");
+  EXPECT_EQ(tp.dir.readFile("korvanel.dat"), "");
+  EXPECT_TRUE(state.dataFileEmpty);
+  EXPECT_TRUE(state.archiveFileEmpty);
+  EXPECT_EQ(state.records.recordCount(), 0);
+  EXPECT_EQ(state.setupMode, SetupMode::No);
+}
+
+TEST_F(StartupTest, ArchiveCheckCreatesOnlyAMissingFileAndReadsOneRecord) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> archive;  // nothing: no archive file
+    bool empty;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, true},
+      {"empty", std::string(), true},
+      {"one record", recordLine(1), false},
+      {"many records", records(40), false},
+      {"a damaged line after the first record", recordLine(1) + "\"01\",\"0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestPlatform fresh;
+    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, *fresh.files};
+    ProgramState s(p);
+    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
+      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
+    }
+    ProgramOptions o;
+    o.fullName = "Ann";
+    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    fresh.dir.writeFile("korvanel.dat", records(2));
+    if (c.archive) fresh.dir.writeFile("korvanel.arc", *c.archive);
+    fresh.keyboard.type("t");
+    EXPECT_THROW(startProgram(s), ScriptExhausted);
+
+    EXPECT_EQ(s.archiveFileEmpty, c.empty);
+    ASSERT_TRUE(fresh.dir.hasFile("korvanel.arc"));
+    EXPECT_EQ(fresh.dir.readFile("korvanel.arc"), c.archive.value_or(""));
+    EXPECT_EQ(s.records.recordCount(), 2);
+  }
+}
+
+TEST_F(StartupTest, AMissingHelpIndexShowsTheProblemScreenAndTouchesNoFile) {
+  copyCompanionFiles("korvanel.idx");
+  writeOptionsFile();
+  tp.dir.writeFile("korvanel.dat", records(3));
+  const auto before = snapshot();
+  dismissTitle();
+  keys().type("k");
+  EXPECT_EQ(startProgram(state), 0);
+  EXPECT_EQ(snapshot(), before) << "no archive, no backup, nothing rewritten";
+  EXPECT_TRUE(screenClearedGreyOnBlack()) << screenDump();
+  EXPECT_EQ(keys().pending(), 0u);
+}
+
+TEST_F(StartupTest, ThreeHundredRecordsLoadCompletelyWithoutANotice) {
+  prepareReadyDirectory(300);
+  dismissTitle();
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_TRUE(mainMenuShown()) << screenDump();
+  EXPECT_EQ(state.records.recordCount(), 300);
+  EXPECT_EQ(state.records.recordCapacity, 300);
+  EXPECT_FALSE(state.dataWriteGuard.blocked());
+  EXPECT_FALSE(state.dataFileEmpty);
+  EXPECT_EQ(tp.dir.readFile("korvanel.bak"), records(300));
+}
+
+TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchanged) {
+  prepareReadyDirectory(305);
+  dismissTitle();
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_TRUE(screenShows("could not be loaded completely")) << screenDump();
+  EXPECT_TRUE(screenShows("more than 300 records"));
+  EXPECT_FALSE(mainMenuShown());
+  EXPECT_EQ(state.records.recordCount(), 300);
+
+  // After the notice the menu works as usual, and leaving changes nothing.
+  ProgramState second(platform);
+  dismissTitle();
+  keys().type("k");
+  leaveFromMenu();
+  EXPECT_EQ(startProgram(second), 0);
+  EXPECT_EQ(tp.dir.readFile("korvanel.dat"), records(305));
+}
+
+TEST_F(StartupTest, AnErrorDuringTheLoadIsReportedAndStartUpGoesOn) {
+  struct Case {
+    const char* name;
+    bool withSetUp;
+  };
+  for (Case c : {Case{"options file readable", false}, Case{"after an initial set-up", true}}) {
+    SCOPED_TRACE(c.name);
+    testing::TestPlatform fresh;
+    StartupFiles faulty(fresh.dir.path().string());
+    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, faulty};
+    ProgramState s(p);
+    applyColourScheme(s.options, SchemeChoice::Default);
+    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
+      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
+    }
+    fresh.dir.writeFile("korvanel.dat", records(3));
+    fresh.dir.writeFile("korvanel.arc", "");
+    fresh.keyboard.type("t");
+    if (c.withSetUp) {
+      fresh.keyboard.type("k").type("Ann");
+      fresh.keyboard.pressExtended(key::f10);
+      faulty.failAt(testing::FaultyFiles::Call::rename, 2, ENOSPC);  // the backup's
+    } else {
+      ProgramOptions o;
+      applyColourScheme(o, SchemeChoice::Default);
+      o.fullName = "Ann";
+      fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+      faulty.failAt(testing::FaultyFiles::Call::rename, 1, ENOSPC);
+    }
+    // State the rest of start-up must set.
+    s.filters.dateFilterText = "stale";
+    s.autoFill = true;
+    s.helpKeyLine = "stale";
+    s.printLayout.topMargin = 9;
+
+    fresh.keyboard.pressPlain(key::escape);  // the error box
+    fresh.keyboard.type("k");                // the notice about the incomplete load
+    EXPECT_THROW(startProgram(s), ScriptExhausted);
+
+    EXPECT_TRUE(faulty.fired());
+    EXPECT_EQ(s.errorReport.number, 61);
+    EXPECT_NE(fresh.screen.dump().find(" M A I N   M E N U "), std::string::npos)
+        << fresh.screen.dump();
+    EXPECT_EQ(fresh.keyboard.pending(), 0u);
+    EXPECT_EQ(s.setupMode, SetupMode::No);
+    EXPECT_FALSE(s.dataFileEmpty);
+    EXPECT_EQ(s.filters.dateFilterText, "NONE");
+    EXPECT_EQ(s.filters.beginYear, "1901");
+    EXPECT_EQ(s.filters.endMonth + s.filters.endDay + s.filters.endYear, "12312099");
+    EXPECT_FALSE(s.autoFill);
+    EXPECT_EQ(s.helpKeyLine, "");
+    EXPECT_EQ(s.printLayout.topMargin, 3);
+    EXPECT_EQ(s.monthNames[1], "January");
+    EXPECT_EQ(s.monthNames[12], "December");
+    EXPECT_EQ(fresh.dir.readFile("korvanel.dat"), records(3));
+  }
+}
+
+TEST_F(StartupTest, AnUnreadableRecordFileBeforeTheTrapIsExplainedAndChangesNothing) {
+  struct Case {
+    const char* file;
+    bool retry;
+  };
+  const Case cases[] = {{"korvanel.arc", false},
+                        {"korvanel.arc", true},
+                        {"korvanel.dat", false},
+                        {"korvanel.dat", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + (c.retry ? " retried" : " ended"));
+    testing::TestPlatform fresh;
+    StartupFiles faulty(fresh.dir.path().string());
+    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, faulty};
+    ProgramState s(p);
+    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
+      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
+    }
+    ProgramOptions o;
+    applyColourScheme(o, SchemeChoice::Default);
+    o.fullName = "Ann";
+    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    fresh.dir.writeFile("korvanel.dat", records(2));
+    fresh.dir.writeFile("korvanel.arc", recordLine(9));
+    std::map<std::string, std::string> before;
+    for (const std::string& name : fresh.dir.fileNames()) before[name] = fresh.dir.readFile(name);
+    faulty.failReads(c.file, 1, errnum::permissionDenied);
+
+    fresh.keyboard.type("t");
+    if (c.retry) {
+      fresh.keyboard.type("y");
+      EXPECT_THROW(startProgram(s), ScriptExhausted);
+      EXPECT_NE(fresh.screen.dump().find("M A I N   M E N U"), std::string::npos)
+          << fresh.screen.dump();
+      EXPECT_EQ(s.records.recordCount(), 2);
+    } else {
+      EXPECT_THROW(startProgram(s), ScriptExhausted);
+      const std::string shown = fresh.screen.dump();
+      EXPECT_NE(shown.find(std::string("cannot use its file ") + c.file), std::string::npos)
+          << shown;
+      EXPECT_NE(shown.find("Error 70: permission to use the file was denied."), std::string::npos)
+          << shown;
+      EXPECT_NE(shown.find("Try again"), std::string::npos) << shown;
+      ProgramState again(p);
+      faulty.failReads(c.file, 1, errnum::permissionDenied);
+      fresh.keyboard.type("t").type("n");
+      EXPECT_EQ(startProgram(again), 0);
+      std::map<std::string, std::string> after;
+      for (const std::string& name : fresh.dir.fileNames()) after[name] = fresh.dir.readFile(name);
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+class InitialSetupTest : public StartupTest {};
+
+TEST_F(InitialSetupTest, TheScreenHighlightsItsWordsAndPausesAtRow21) {
+  copyCompanionFiles();
+  dismissTitle();
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_EQ(testing::trimmedRow(tp.screen, 6), std::string(24, ' ') + "I N I T I A L   S E T U P");
+  EXPECT_EQ(textAt(tp.screen, 10, 6, 54), "Before using KORVANEL, you must enter certain informa-");
+  EXPECT_EQ(textAt(tp.screen, 16, 6, 38), "from Program Options on the MAIN MENU.");
+  EXPECT_NE(testing::rowText(tp.screen, 22).find("Strike any key"), std::string::npos)
+      << screenDump();
+  const auto colours = [&](int row, int column) {
+    return ColourPair{tp.screen.cell(row, column).foreground,
+                      tp.screen.cell(row, column).background};
+  };
+  const ColourPair high = state.options.colours[ColourRole::TextHighlight];
+  const ColourPair text = state.options.colours[ColourRole::Text];
+  EXPECT_EQ(colours(10, 19), high);
+  EXPECT_EQ(colours(10, 26), high);
+  EXPECT_EQ(colours(10, 27), text);
+  EXPECT_EQ(colours(16, 11), high);
+  EXPECT_EQ(colours(16, 25), high);
+  EXPECT_EQ(colours(16, 34), high);
+  EXPECT_EQ(colours(16, 42), high);
+  EXPECT_EQ(colours(16, 6), text);
+  EXPECT_EQ(state.setupMode, SetupMode::Setup);
+}
+
+TEST_F(InitialSetupTest, EscThenNoEndsTheProgramWithoutWritingAnything) {
+  copyCompanionFiles();
+  const auto before = snapshot();
+  dismissTitle();
+  keys().type("k");
+  keys().pressPlain(key::escape);
+  keys().type("n");
+  EXPECT_EQ(startProgram(state), 0);
+  EXPECT_EQ(snapshot(), before) << "no options file, no archive, no data file";
+  EXPECT_TRUE(screenClearedGreyOnBlack());
+}
+
+TEST_F(InitialSetupTest, ASixtyFiveLineOptionsFilePrefillsThePersonalDataOnly) {
+  copyCompanionFiles();
+  ProgramOptions old;
+  applyColourScheme(old, SchemeChoice::SecondAlternate);
+  old.fullName = "Ann Smith";
+  old.city = "Dayton";
+  old.otherInfo = "Pager";
+  old.printHours = "X";
+  old.reportTitle = "MY OLD TITLE";
+  old.soundSetting = "OFF";
+  old.unitsToHoursFactor = 10;
+  std::string cfg = formatOptionsFile(old);
+  cfg.erase(cfg.rfind("\"NO\"\r\n"));  // the last line missing
+  tp.dir.writeFile("korvanel.cfg", cfg);
+
+  dismissTitle();
+  keys().type("k");
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_EQ(textAt(tp.screen, 1, 33, 13), "PERSONAL DATA") << screenDump();
+  EXPECT_EQ(textAt(tp.screen, 3, 44, 9), "Ann Smith");
+  EXPECT_EQ(textAt(tp.screen, 14, 23, 6), "Dayton");
+  EXPECT_EQ(textAt(tp.screen, 16, 49, 5), "Pager");
+
+  ProgramState second(platform);
+  dismissTitle();
+  keys().type("k");
+  keys().pressExtended(key::f10);
+  ASSERT_TRUE(runUntilScriptEnds(second));
+  ProgramOptions expected;
+  applyColourScheme(expected, SchemeChoice::Default);
+  expected.fullName = "Ann Smith";
+  expected.city = "Dayton";
+  expected.otherInfo = "Pager";
+  EXPECT_EQ(tp.dir.readFile("korvanel.cfg"), formatOptionsFile(expected));
+}
+
+TEST_F(InitialSetupTest, AFailedSaveIsExplainedAndCanBeTriedAgain) {
+  struct Case {
+    const char* name;
+    bool retry;
+  };
+  for (Case c : {Case{"tried again", true}, Case{"given up", false}}) {
+    SCOPED_TRACE(c.name);
+    testing::TestPlatform fresh;
+    StartupFiles faulty(fresh.dir.path().string());
+    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, faulty};
+    ProgramState s(p);
+    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
+      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
+    }
+    faulty.failAt(testing::FaultyFiles::Call::rename, 1, ENOSPC);
+    fresh.keyboard.type("t").type("k").type("Ann");
+    fresh.keyboard.pressExtended(key::f10);
+    if (c.retry) {
+      fresh.keyboard.type("y");
+      EXPECT_THROW(startProgram(s), ScriptExhausted);
+      EXPECT_NE(fresh.screen.dump().find("M A I N   M E N U"), std::string::npos)
+          << fresh.screen.dump();
+      EXPECT_EQ(fresh.dir.readFile("korvanel.cfg").substr(0, 7), "\"Ann\"\r\n");
+      EXPECT_TRUE(fresh.dir.hasFile("korvanel.dat"));
+    } else {
+      EXPECT_THROW(startProgram(s), ScriptExhausted);
+      const std::string shown = fresh.screen.dump();
+      EXPECT_NE(shown.find("could not write its options file"), std::string::npos) << shown;
+      EXPECT_NE(shown.find("Error 61: the disk is full"), std::string::npos) << shown;
+      ProgramState again(p);
+      faulty.failAt(testing::FaultyFiles::Call::rename, 1, ENOSPC);
+      fresh.keyboard.type("t").type("k").type("Ann");
+      fresh.keyboard.pressExtended(key::f10);
+      fresh.keyboard.type("n");
+      EXPECT_EQ(startProgram(again), 0);
+      EXPECT_FALSE(fresh.dir.hasFile("korvanel.cfg"));
+      EXPECT_FALSE(fresh.dir.hasFile("korvanel.dat"));
+    }
+  }
+}
+
+TEST_F(InitialSetupTest, HelpWithoutTheHelpFilesIsExplainedAndTheFormGoesOn) {
+  dismissTitle();
+  keys().type("k");
+  keys().pressExtended(key::f1);
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_TRUE(screenShows("Help is not available yet")) << screenDump();
+
+  ProgramState second(platform);
+  dismissTitle();
+  keys().type("k");
+  keys().type("Bob");
+  keys().pressExtended(key::f1);
+  keys().type("k");  // the notice
+  keys().pressExtended(key::f10);
+  keys().type("k");  // the problem screen: the companion files are missing
+  EXPECT_EQ(startProgram(second), 0);
+  EXPECT_EQ(second.options.fullName, "Bob") << "the typed name survived the notice";
+  EXPECT_EQ(tp.dir.readFile("korvanel.cfg").substr(0, 7), "\"Bob\"\r\n");
+  EXPECT_FALSE(tp.dir.hasFile("korvanel.dat"));
+}
+
+}  // namespace
+}  // namespace korvanel::shelltest
