@@ -234,6 +234,16 @@ void CursesTerminal::ringBell() {
   ::beep();
 }
 
+void CursesTerminal::releaseKeysForRawInput() {
+  for (int i = 0; strnames[i] != nullptr; ++i) {
+    if (strnames[i][0] != 'k') continue;
+    const char* definition = capability(strnames[i]);
+    if (definition == nullptr) continue;
+    bool singleByte = definition[0] != '\0' && definition[1] == '\0';
+    if (singleByte || std::strcmp(strnames[i], "kmous") == 0) ::define_key(definition, 0);
+  }
+}
+
 void CursesTerminal::suspend() {
   setCursorStyle(0);
   ::endwin();

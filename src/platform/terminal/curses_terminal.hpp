@@ -49,6 +49,11 @@ class CursesTerminal {
   bool setCursorStyle(int style);
   void ringBell();
 
+  // Lets the bytes of keys that curses would turn into the wrong thing reach the key
+  // decoder raw: single control bytes some entries bind (Ctrl-Z as the suspend key) and
+  // the mouse prefix (a report must be swallowed whole, not split after its prefix).
+  void releaseKeysForRawInput();
+
   // Gives the terminal back for a suspension and takes it over again afterwards.
   void suspend();
   void resume();

@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #define NCURSES_NOMACROS
@@ -22,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 TerminalKeyboard::TerminalKeyboard(CursesTerminal& terminal, Presenter& presenter)
     : terminal_(terminal), presenter_(presenter) {
+  terminal_.releaseKeysForRawInput();
   bindRawSequences();
 }
 
@@ -52,6 +54,19 @@ bool TerminalKeyboard::readAvailable() {
       return true;
     }
     const char* name = ::keyname(code);
+    if (name != nullptr && keyForCursesName(name) != key::extended(key::unknown)) {
+      decoder_.feedCursesKey(name);
+      return true;
+    }
+    // A code curses has no name for (an extra capability of the entry, such as a second
+    // back-tab): decode the bytes it stands for instead.
+    if (char* bytes = ::keybound(code, 0)) {
+      for (const char* p = bytes; *p != '\0'; ++p)
+        decoder_.feedCharacter(static_cast<unsigned char>(*p));
+      std::free(bytes);
+      if (decoder_.awaitingMore()) decoder_.silence();
+      return true;
+    }
     decoder_.feedCursesKey(name != nullptr ? name : "");
     return true;
   }
