@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/screen_model.hpp"
+#include "platform/terminal/terminal_session.hpp"
+#include "pseudo_terminal.hpp"
+
+namespace korvanel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PseudoTerminal;
+
+// xterm's sequences for leaving the alternate screen and showing the cursor again.
+constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+constexpr std::string_view kCursorNormal = "\x1b[?25h";
+
+bool sameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag;
+}
+
+termios modesOf(int fd) {
+  termios t{};
+  tcgetattr(fd, &t);
+  return t;
+}
+
+// A child process that takes over the pseudo-terminal with a real session, draws, says
+// it is ready, then runs `then` (by default waiting for keys for ever).
+class SessionChild {
+ public:
+  SessionChild(PseudoTerminal& pty, std::function<void(TerminalSession&)> then = {}) {
+    int ready[2];
+    if (pipe(ready) != 0) throw std::runtime_error("pipe");
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      rlimit noCore{0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      setsid();
+      ioctl(pty.slave(), TIOCSCTTY, 0);
+      setenv("TERM", "xterm-256color", 1);
+      ScreenModel model;
+      model.write(1, 1, "CHILD SCREEN");
+      TerminalSession session(model, pty.slave(), pty.slave());
+      session.present();
+      [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
+      if (then) then(session);
+      for (;;) session.keyboard().waitKey();
+    }
+    close(ready[1]);
+    pollfd fd{ready[0], POLLIN, 0};
+    ready_ = poll(&fd, 1, 5000) == 1;
+    close(ready[0]);
+  }
+  ~SessionChild() {
+    if (!reaped_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool ready() const { return ready_; }
+  pid_t pid() const { return pid_; }
+
+  // The wait status once the child ended (or stopped, with `stopped`), -1 on timeout.
+  int wait(bool stopped = false) {
+    for (int i = 0; i < 500; ++i) {
+      int status = 0;
+      pid_t r = waitpid(pid_, &status, WNOHANG | (stopped ? WUNTRACED : 0));
+      if (r == pid_) {
+        reaped_ = !stopped || !WIFSTOPPED(status);
+        return status;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool ready_ = false;
+  bool reaped_ = false;
+};
+
+TEST(TerminalRestore, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
+    PseudoTerminal pty;
+    termios original = modesOf(pty.slave());
+    SessionChild child(pty);
+    ASSERT_TRUE(child.ready()) << strsignal(sig);
+    EXPECT_FALSE(sameModes(modesOf(pty.slave()), original)) << "raw mode was not set";
+    pty.takeOutput();
+
+    kill(child.pid(), sig);
+    int status = child.wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << strsignal(sig) << " status " << status;
+    EXPECT_EQ(WTERMSIG(status), sig) << "ended by its own signal";
+    EXPECT_TRUE(sameModes(modesOf(pty.slave()), original)) << strsignal(sig);
+    std::string output = pty.takeOutput();
+    EXPECT_NE(output.find(kLeaveAlternateScreen), std::string::npos) << strsignal(sig);
+    EXPECT_NE(output.find(kCursorNormal), std::string::npos) << strsignal(sig);
+  }
+}
+
+TEST(TerminalRestore, EndingFromInsideGivesTheTerminalBack) {
+  struct Case {
+    const char* what;
+    std::function<void(TerminalSession&)> then;
+    int exitCode;  // -1: killed by `signal`
+    int signal;
+  };
+  const Case cases[] = {
+      {"crash", [](TerminalSession&) { raise(SIGSEGV); }, -1, SIGSEGV},
+      {"abort", [](TerminalSession&) { std::abort(); }, -1, SIGABRT},
+      {"exit without unwinding", [](TerminalSession&) { std::exit(3); }, 3, 0},
+      {"normal end",
+       [](TerminalSession& s) {
+         s.~TerminalSession();
+         _exit(0);
+       },
+       0, 0},
+  };
+  for (const Case& c : cases) {
+    PseudoTerminal pty;
+    termios original = modesOf(pty.slave());
+    SessionChild child(pty, c.then);
+    ASSERT_TRUE(child.ready()) << c.what;
+    int status = child.wait();
+    if (c.exitCode < 0) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << c.what;
+      EXPECT_EQ(WTERMSIG(status), c.signal) << c.what;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << c.what;
+      EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.what;
+    }
+    EXPECT_TRUE(sameModes(modesOf(pty.slave()), original)) << c.what;
+    std::string output = pty.takeOutput();
+    EXPECT_NE(output.find(kLeaveAlternateScreen), std::string::npos) << c.what;
+  }
+}
+
+TEST(TerminalRestore, SuspendGivesTheTerminalBackAndResumeRedrawsEverything) {
+  PseudoTerminal pty;
+  termios original = modesOf(pty.slave());
+  SessionChild child(pty);
+  ASSERT_TRUE(child.ready());
+  termios raw = modesOf(pty.slave());
+  pty.takeOutput();
+
+  kill(child.pid(), SIGTSTP);
+  int status = child.wait(true);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_TRUE(sameModes(modesOf(pty.slave()), original));
+  EXPECT_NE(pty.takeOutput().find(kLeaveAlternateScreen), std::string::npos);
+
+  kill(child.pid(), SIGCONT);
+  std::string redraw;
+  for (int i = 0; i < 50 && redraw.find("CHILD SCREEN") == std::string::npos; ++i)
+    redraw += pty.takeOutput(20ms);
+  EXPECT_NE(redraw.find("CHILD SCREEN"), std::string::npos) << "no full redraw after resuming";
+  EXPECT_TRUE(sameModes(modesOf(pty.slave()), raw)) << "raw mode not taken up again";
+
+  kill(child.pid(), SIGTERM);
+  status = child.wait();
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_TRUE(sameModes(modesOf(pty.slave()), original));
+}
+
+TEST(TerminalRestore, NoTerminalIsAClearError) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ScreenModel model;
+  try {
+    TerminalSession session(model, fds[0], fds[1]);
+    ADD_FAILURE() << "a pipe was taken for a terminal";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("terminal"), std::string::npos) << e.what();
+  }
+  close(fds[0]);
+  close(fds[1]);
+}
+
+TEST(TerminalRestore, UnknownTerminalTypeIsAClearError) {
+  PseudoTerminal pty;
+  const char* old = getenv("TERM");
+  std::string saved = old != nullptr ? old : "";
+  setenv("TERM", "no-such-terminal-type", 1);
+  ScreenModel model;
+  EXPECT_THROW(TerminalSession(model, pty.slave(), pty.slave()), TerminalUnavailable);
+  if (old != nullptr)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+  // The failed attempt left nothing behind: a session can be set up afterwards.
+  setenv("TERM", "xterm-256color", 1);
+  EXPECT_NO_THROW(TerminalSession(model, pty.slave(), pty.slave()));
+  if (old != nullptr)
+    setenv("TERM", saved.c_str(), 1);
+  else
+    unsetenv("TERM");
+}
+
+}  // namespace
+}  // namespace korvanel
