@@ -1,0 +1,114 @@
+// Bytes sent and time taken by the presenter for a full-screen redraw and for a
+// one-cell change, on a pseudo-terminal drained by a reader thread.
+
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/screen_model.hpp"
+#include "platform/terminal/curses_terminal.hpp"
+#include "platform/terminal/presenter.hpp"
+
+namespace {
+
+// A terminal nobody looks at: counts what the presenter sends.
+class CountingTerminal {
+ public:
+  CountingTerminal() {
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
+      throw std::runtime_error("openpty failed");
+    reader_ = std::thread([this] {
+      char buffer[8192];
+      while (!stop_) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, 5) <= 0) continue;
+        ssize_t n = read(master_, buffer, sizeof buffer);
+        if (n > 0) bytes_ += static_cast<std::uint64_t>(n);
+      }
+    });
+  }
+  ~CountingTerminal() {
+    stop_ = true;
+    reader_.join();
+    close(slave_);
+    close(master_);
+  }
+  int slave() const { return slave_; }
+  // Waits until the reader has taken everything written so far.
+  std::uint64_t settledBytes() {
+    std::uint64_t last = bytes_;
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (bytes_ == last) return last;
+      last = bytes_;
+    }
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> bytes_{0};
+  std::thread reader_;
+};
+
+// Two screens that differ in every cell's glyph and colours.
+void fillScreen(korvanel::ScreenModel& model, int variant) {
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      int n = row * 80 + column + variant * 7;
+      model.setColours(n % 16 + ((n / 128) % 2) * 16,
+                       (n / 16) % 8 == variant % 8 ? 1 : (n / 16) % 8);
+      model.write(row, column, std::string(1, static_cast<char>('A' + (n + variant) % 26)));
+    }
+  }
+}
+
+void presentLoop(benchmark::State& state, bool fullScreen) {
+  CountingTerminal counter;
+  korvanel::ScreenModel model;
+  korvanel::terminal::CursesTerminal terminal(counter.slave(), counter.slave(), "xterm-256color");
+  korvanel::terminal::Presenter presenter(terminal, model);
+  fillScreen(model, 0);
+  presenter.present();
+  std::uint64_t before = counter.settledBytes();
+
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    if (fullScreen) {
+      fillScreen(model, step % 2 + 1);
+    } else {
+      // A progress counter: one digit changes per step.
+      model.setColours(14, 1);
+      model.write(12, 40, std::string(1, static_cast<char>('0' + step % 10)));
+    }
+    presenter.present();
+  }
+  std::uint64_t sent = counter.settledBytes() - before;
+  state.counters["bytes_per_present"] =
+      benchmark::Counter(static_cast<double>(sent), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_total"] = static_cast<double>(sent);
+}
+
+void BM_FullScreenRedraw(benchmark::State& state) {
+  presentLoop(state, true);
+}
+void BM_OneCellChange(benchmark::State& state) {
+  presentLoop(state, false);
+}
+
+BENCHMARK(BM_FullScreenRedraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneCellChange)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
