@@ -122,13 +122,6 @@ MaskValue::MaskValue(double value)
     : negative_(value < 0), digits_(shortestFixed(std::fabs(value))) {}
 MaskValue::MaskValue(float value)
     : negative_(value < 0), digits_(shortestFixed(std::fabs(value))) {}
-MaskValue::MaskValue(int value) : MaskValue(static_cast<long>(value)) {}
-MaskValue::MaskValue(long value) : negative_(value < 0) {
-  const unsigned long magnitude =
-      value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  digits_ = std::to_string(magnitude);
-}
-
 std::string formatWithMask(std::string_view mask, std::span<const MaskValue> values) {
   std::string out;
   std::size_t next = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <concepts>
 #include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace korvanel {
 
@@ -12,10 +14,18 @@ namespace korvanel {
 // Rounding then works on those digits, so a value shows as the user would write it.
 class MaskValue {
  public:
-  MaskValue(double value);  // NOLINT(google-explicit-constructor): a value is a value
-  MaskValue(float value);   // NOLINT(google-explicit-constructor)
-  MaskValue(int value);     // NOLINT(google-explicit-constructor)
-  MaskValue(long value);    // NOLINT(google-explicit-constructor)
+  // Implicit on purpose: callers pass plain numbers, formatWithMask("###", count).
+  MaskValue(double value);
+  MaskValue(float value);
+  template <std::integral T>
+  MaskValue(T value) : negative_(false) {
+    unsigned long long magnitude = static_cast<unsigned long long>(value);
+    if constexpr (std::is_signed_v<T>) {
+      negative_ = value < 0;
+      if (negative_) magnitude = 0ULL - magnitude;
+    }
+    digits_ = std::to_string(magnitude);
+  }
 
   bool negative() const { return negative_; }
   // |value| in plain decimal notation ("2.25", "1000", "inf" or "nan" if not finite).

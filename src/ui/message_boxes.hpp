@@ -17,12 +17,14 @@ void showEscToAbort(ProgramState& state, int topRow);
 
 // The progress box at top row 8 with its title, scale and ruler.
 void openProgressBox(ProgramState& state, std::string_view title);
-// Percentage and bar after item i of n (callers counting down pass what they say).
+// Percentage and bar after item i of n (callers counting down pass what they say). An
+// empty pass (n = 0) shows 0 % and an all-shaded bar; the bar never leaves its 50 cells.
 void updateProgress(ProgramState& state, int i, int n);
 
-// Asks " question ( es/ o)? "; true for Y/y/ENTER, false for N/n/ESC; other keys beep.
-// Plays the caution tone when state.cautionFlag is set (and resets it), else the prompt
-// tone. Also leaves "YES"/"NO" nowhere else: the answer is the return value.
+// Asks " question ( es/ o)? " with Y and N highlighted, then erases rows top..top+2.
+// True for Y/y/ENTER, false for N/n/ESC; every other key beeps and is read again. Plays
+// the caution tone when state.cautionFlag is set (and clears the flag), else the prompt
+// tone.
 bool askYesNo(ProgramState& state, int topRow, std::string_view question);
 
 // The full-screen "FILE IS EMPTY" notice naming what cannot be done ("EDIT", "SORT", ...).

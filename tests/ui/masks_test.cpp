@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <limits>
 #include <string>
 
@@ -90,6 +91,13 @@ TEST(FormatWithMask, FloatsRoundOnTheirShortFloatDigits) {
   EXPECT_EQ(formatWithMask("##.#", 2.25f), " 2.3");
   EXPECT_EQ(formatWithMask("### %", 12.5f), " 13 %");
   EXPECT_EQ(formatWithMask("### %", 1.0f / 3.0f * 100.0f), " 33 %");
+}
+
+TEST(FormatWithMask, WholeNumbersOfAnyIntegerType) {
+  const std::size_t count = 300;
+  EXPECT_EQ(formatWithMask("#,###", count), "  300");
+  EXPECT_EQ(formatWithMask("###", -7), " -7");
+  EXPECT_EQ(formatWithMask("###", std::numeric_limits<long long>::min()), "%-9223372036854775808");
 }
 
 TEST(FormatWithMask, NotANumberShowsAsOverflow) {
