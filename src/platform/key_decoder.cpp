@@ -198,6 +198,8 @@ KeyDecoder::Progress KeyDecoder::progress(std::string_view s) {
   if (s.size() > i && s[i] == kEsc) ++i;
   if (s.size() == i) return Progress::incomplete;
   char intro = s[i];
+  // After ESC ESC only a sequence key continues; anything else means ESC was pressed.
+  if (i == 2 && intro != '[' && intro != 'O') return Progress::broken;
   auto ascii = [](char c) { return c >= 0x20 && c < 0x7F; };
   if (intro == '[') {
     std::size_t j = i + 1;
@@ -254,10 +256,16 @@ void KeyDecoder::feedCharacter(char32_t codePoint) {
       finishSequence();
       return;
     case Progress::broken:
-      // The sequence so far is swallowed; the character that broke it starts afresh.
       sequence_.pop_back();
-      keys_.push_back(unknownKey());
-      sequence_.clear();
+      if (sequence_.find_first_not_of(kEsc) == std::string::npos) {
+        // ESC pressed, then another ESC started something: the first one is the ESC key.
+        keys_.push_back(key::plain(key::escape));
+        sequence_.pop_back();
+      } else {
+        // The sequence so far is swallowed; the character that broke it starts afresh.
+        keys_.push_back(unknownKey());
+        sequence_.clear();
+      }
       feedCharacter(codePoint);
       return;
   }
