@@ -45,7 +45,7 @@ void showProductInfo(ProgramState& state) {
   const std::vector<Line> lines = {
       {6, std::string("KORVANEL, version ") + KORVANEL_VERSION, {"KORVANEL"}},
       {7, "keeps your own record of continuing-education courses: dates, CE units,", {}},
-      {8, "contact hours, costs, codes and remarks, with filters, totals and reports.", {}},
+      {8, "contact hours, costs, codes and remarks, with filters, totals, reports.", {}},
       {10, "Your courses, options and archive are kept in the data directory:", {}},
       {12, "The help and error-message files are installed with the program in:", {}},
       {14, "KORVANEL.ERR, KORVANEL.HLP and KORVANEL.IDX must also be in the data", {}},
