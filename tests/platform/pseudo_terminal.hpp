@@ -25,19 +25,24 @@ namespace korvanel::testing {
 
 class PseudoTerminal {
  public:
-  explicit PseudoTerminal(int rows = 25, int columns = 80) {
+  // Without `startReading`, call startReader() later: a test that forks must do so
+  // before the reader thread exists, or the child may inherit a held allocator lock.
+  explicit PseudoTerminal(int rows = 25, int columns = 80, bool startReading = true) {
     winsize size{};
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(columns);
     if (::openpty(&master_, &slave_, nullptr, nullptr, &size) != 0)
       throw std::runtime_error("openpty failed");
-    reader_ = std::thread([this] { readLoop(); });
+    if (startReading) startReader();
   }
   ~PseudoTerminal() {
     stop_ = true;
-    reader_.join();
+    if (reader_.joinable()) reader_.join();
     ::close(slave_);
     ::close(master_);
+  }
+  void startReader() {
+    if (!reader_.joinable()) reader_ = std::thread([this] { readLoop(); });
   }
   PseudoTerminal(const PseudoTerminal&) = delete;
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;

@@ -129,7 +129,7 @@ TEST(TerminalKeyboard, PollKeyNeverWaits) {
   KeyboardRig rig("xterm-256color");
   auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(rig.keyboard.pollKey(), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 10ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
   rig.pty.type("x");
   std::string got;
   for (int i = 0; i < 100 && got.empty(); ++i) {

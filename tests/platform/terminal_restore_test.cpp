@@ -38,7 +38,8 @@ termios modesOf(int fd) {
 }
 
 // A child process that takes over the pseudo-terminal with a real session, draws, says
-// it is ready, then runs `then` (by default waiting for keys for ever).
+// it is ready, then runs `then` (by default waiting for keys for ever). The pty must
+// not have its reader running yet.
 class SessionChild {
  public:
   SessionChild(PseudoTerminal& pty, std::function<void(TerminalSession&)> then = {}) {
@@ -61,6 +62,7 @@ class SessionChild {
       for (;;) session.keyboard().waitKey();
     }
     close(ready[1]);
+    pty.startReader();
     pollfd fd{ready[0], POLLIN, 0};
     ready_ = poll(&fd, 1, 5000) == 1;
     close(ready[0]);
@@ -97,7 +99,7 @@ class SessionChild {
 
 TEST(TerminalRestore, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) {
-    PseudoTerminal pty;
+    PseudoTerminal pty(25, 80, false);
     termios original = modesOf(pty.slave());
     SessionChild child(pty);
     ASSERT_TRUE(child.ready()) << strsignal(sig);
@@ -134,7 +136,7 @@ TEST(TerminalRestore, EndingFromInsideGivesTheTerminalBack) {
        0, 0},
   };
   for (const Case& c : cases) {
-    PseudoTerminal pty;
+    PseudoTerminal pty(25, 80, false);
     termios original = modesOf(pty.slave());
     SessionChild child(pty, c.then);
     ASSERT_TRUE(child.ready()) << c.what;
@@ -153,7 +155,7 @@ TEST(TerminalRestore, EndingFromInsideGivesTheTerminalBack) {
 }
 
 TEST(TerminalRestore, SuspendGivesTheTerminalBackAndResumeRedrawsEverything) {
-  PseudoTerminal pty;
+  PseudoTerminal pty(25, 80, false);
   termios original = modesOf(pty.slave());
   SessionChild child(pty);
   ASSERT_TRUE(child.ready());

@@ -257,3 +257,9 @@ void CursesTerminal::resume() {
 }
 
 }  // namespace korvanel::terminal
+
+// Curses keeps one block of its terminal set-up for the whole process and never frees
+// it; leak checking in sanitized builds would report it at every exit.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:new_prescr\n";
+}
