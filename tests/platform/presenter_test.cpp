@@ -268,3 +268,60 @@ TEST(Presenter, PresentIfDueHoldsBackChangesForAFewMilliseconds) {
 
 }  // namespace
 }  // namespace korvanel
+
+namespace korvanel {
+namespace {
+
+TEST(CursesTerminal, BellRingsOnTheTerminalItself) {
+  testing::PseudoTerminal pty;
+  terminal::CursesTerminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  pty.takeOutput();
+  terminal.ringBell();
+  EXPECT_NE(pty.takeOutput().find('\a'), std::string::npos);
+}
+
+TEST(CursesTerminal, ColourModeFollowsColoursAndPairs) {
+  struct Case {
+    int colours, pairs;
+    terminal::ColourMode mode;
+  };
+  const Case cases[] = {
+      {256, 65536, terminal::ColourMode::sixteen}, {16, 256, terminal::ColourMode::sixteen},
+      {16, 64, terminal::ColourMode::eight},       {8, 64, terminal::ColourMode::eight},
+      {8, 63, terminal::ColourMode::none},         {-1, -1, terminal::ColourMode::none},
+      {2, 0, terminal::ColourMode::none},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(terminal::colourModeFor(c.colours, c.pairs), c.mode) << c.colours << "/" << c.pairs;
+}
+
+}  // namespace
+}  // namespace korvanel
+
+namespace korvanel {
+namespace {
+
+TEST(TerminalGlyph, UnicodeOrNearestAscii) {
+  struct Case {
+    std::uint8_t byte;
+    wchar_t unicode;
+    wchar_t ascii;
+  };
+  const Case cases[] = {
+      {'A', L'A', L'A'},  {0x00, L' ', L' '}, {0xCD, L'═', L'='}, {0xC4, L'─', L'-'},
+      {0xBA, L'║', L'|'}, {0xB3, L'│', L'|'}, {0xC9, L'╔', L'+'}, {0xD9, L'┘', L'+'},
+      {0x10, L'►', L'>'}, {0x11, L'◄', L'<'}, {0x18, L'↑', L'^'}, {0x19, L'↓', L'v'},
+      {0xDB, L'█', L'#'}, {0xB1, L'▒', L'#'}, {0x9F, L'ƒ', L'f'}, {0x82, L'é', L'?'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(terminal::terminalGlyph(c.byte, true), c.unicode) << int{c.byte};
+    EXPECT_EQ(terminal::terminalGlyph(c.byte, false), c.ascii) << int{c.byte};
+  }
+  for (int b = 0; b < 256; ++b) {
+    wchar_t a = terminal::terminalGlyph(static_cast<std::uint8_t>(b), false);
+    EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b << " is not plain ASCII without UTF-8";
+  }
+}
+
+}  // namespace
+}  // namespace korvanel

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/screen_model.hpp"
+#include "platform/terminal/curses_terminal.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "pseudo_terminal.hpp"
 
@@ -193,6 +194,19 @@ TEST(TerminalRestore, NoTerminalIsAClearError) {
   }
   close(fds[0]);
   close(fds[1]);
+}
+
+TEST(TerminalRestore, TerminalThatCannotPlaceTheCursorIsRefused) {
+  PseudoTerminal pty;
+  termios original = modesOf(pty.slave());
+  try {
+    terminal::CursesTerminal terminal(pty.slave(), pty.slave(), "dumb");
+    ADD_FAILURE() << "a dumb terminal was taken";
+  } catch (const TerminalUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("TERM=dumb"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(sameModes(modesOf(pty.slave()), original));
+  EXPECT_NO_THROW(terminal::CursesTerminal(pty.slave(), pty.slave(), "xterm"));
 }
 
 TEST(TerminalRestore, UnknownTerminalTypeIsAClearError) {

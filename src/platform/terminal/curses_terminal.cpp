@@ -109,6 +109,18 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, std::string terminalTy
                               (type != nullptr ? type : "") + ").");
   }
   ::set_term(handles_->screen);
+  if (capability("cup") == nullptr) {
+    // A full-screen program cannot work where the cursor cannot be placed.
+    std::string name = type;
+    ::endwin();
+    ::delscreen(handles_->screen);
+    std::fclose(handles_->out);
+    std::fclose(handles_->in);
+    ::tcsetattr(outputFd, TCSANOW, &handles_->savedModes);
+    signals_.reset();
+    throw TerminalUnavailable("KORVANEL needs a full-screen terminal; TERM=" + name +
+                              " cannot place the cursor.");
+  }
 
   ::raw();
   ::noecho();

@@ -53,6 +53,12 @@ attr_t monochromeAttributes(const Cell& cell) {
 
 }  // namespace
 
+wchar_t terminalGlyph(std::uint8_t byte, bool unicode) {
+  char32_t cp = cp437::toUnicode(byte);
+  if (unicode) return cp == 0 ? L' ' : static_cast<wchar_t>(cp);
+  return asciiFallback(cp);
+}
+
 Presenter::Presenter(CursesTerminal& terminal, const ScreenModel& screen)
     : terminal_(terminal), screen_(screen) {
   int rows = 0;
@@ -105,9 +111,7 @@ void Presenter::drawCells() {
         const Cell& cell = screen_.cell(row, column);
         if (shownValid_ && shown_[index(column)] == cell) break;
         shown_[index(column)] = cell;
-        char32_t cp = cp437::toUnicode(cell.glyph);
-        wchar_t text[2] = {
-            unicode ? (cp == 0 ? L' ' : static_cast<wchar_t>(cp)) : asciiFallback(cp), L'\0'};
+        wchar_t text[2] = {terminalGlyph(cell.glyph, unicode), L'\0'};
         attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
         short pair = 0;
         if (mode == ColourMode::none) {

@@ -10,6 +10,10 @@
 
 namespace korvanel::terminal {
 
+// The character a terminal is sent for a CP437 byte: its Unicode glyph, or without a
+// UTF-8 locale the nearest ASCII character (box lines as = - | +, arrows as > < ^ v).
+wchar_t terminalGlyph(std::uint8_t byte, bool unicode);
+
 // Shows a ScreenModel on a curses terminal. It keeps a copy of what the terminal shows
 // and sends only the cells that differ, so a loop redrawing a counter stays cheap.
 class Presenter {
