@@ -69,6 +69,21 @@ TEST(AlsaSpeaker, WithoutASoundDeviceEachEffectRingsOneBellAndDoesNotWait) {
   EXPECT_EQ(bells, 2) << "a tone of no length is no sound";
 }
 
+TEST(AlsaSpeaker, ATonePlaysForItsFullLength) {
+  int presents = 0;
+  int bells = 0;
+  // The sound library's null device takes samples without hardware.
+  terminal::AlsaSpeaker speaker([&] { ++presents; }, [&] { ++bells; }, "null");
+  if (!speaker.hasSoundDevice()) GTEST_SKIP() << "no null sound device configured";
+  auto start = std::chrono::steady_clock::now();
+  speaker.tone(1000, 9);  // 9 / 18.2 s
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 490ms);
+  EXPECT_LT(took, 900ms);
+  EXPECT_EQ(bells, 0);
+  EXPECT_EQ(presents, 1);
+}
+
 TEST(SystemClock, DateIsMonthDayYear) {
   struct Case {
     int year, month, day;

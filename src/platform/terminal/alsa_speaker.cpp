@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <thread>
 
 namespace korvanel::terminal {
 namespace {
@@ -71,6 +72,9 @@ void AlsaSpeaker::tone(int frequencyHz, int ticks) {
     ringBell();
     return;
   }
+  const auto start = std::chrono::steady_clock::now();
+  const auto length = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(ticks / kTicksPerSecond));
   std::vector<std::int16_t> samples = squareWave(frequencyHz, ticks, kSampleRate);
   snd_pcm_t* pcm = asPcm(pcm_);
   std::size_t done = 0;
@@ -85,9 +89,12 @@ void AlsaSpeaker::tone(int frequencyHz, int ticks) {
     }
     done += static_cast<std::size_t>(n);
   }
-  // Block until the tone has been heard, then get ready for the next one.
+  // Block until the tone has been heard, then get ready for the next one. A device that
+  // takes samples faster than it plays them still gives the tone its full length, so a
+  // sound effect keeps its rhythm.
   snd_pcm_drain(pcm);
   snd_pcm_prepare(pcm);
+  std::this_thread::sleep_until(start + length);
 }
 
 }  // namespace korvanel::terminal
