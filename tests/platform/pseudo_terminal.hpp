@@ -39,7 +39,7 @@ class PseudoTerminal {
     stop_ = true;
     if (reader_.joinable()) reader_.join();
     ::close(slave_);
-    ::close(master_);
+    if (master_ >= 0) ::close(master_);
   }
   void startReader() {
     if (!reader_.joinable()) reader_ = std::thread([this] { readLoop(); });
@@ -54,6 +54,14 @@ class PseudoTerminal {
   void type(std::string_view bytes) const {
     if (::write(master_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
       throw std::runtime_error("pty write failed");
+  }
+
+  // The terminal window closes: the program's side sees a hang-up.
+  void hangUp() {
+    stop_ = true;
+    if (reader_.joinable()) reader_.join();
+    ::close(master_);
+    master_ = -1;
   }
 
   void resize(int rows, int columns) const {

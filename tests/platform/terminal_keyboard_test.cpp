@@ -10,6 +10,7 @@
 #include "platform/screen_model.hpp"
 #include "platform/terminal/curses_terminal.hpp"
 #include "platform/terminal/presenter.hpp"
+#include "platform/terminal/terminal_session.hpp"
 #include "pseudo_terminal.hpp"
 
 namespace korvanel {
@@ -178,6 +179,14 @@ TEST(TerminalKeyboard, KeysAreDroppedWhileTheTerminalIsTooSmall) {
   rig.pty.type("b");
   EXPECT_EQ(rig.keyboard.waitKey(500ms), "b");
   EXPECT_TRUE(rig.presenter.fitsTerminal());
+}
+
+TEST(TerminalKeyboard, AClosedTerminalEndsTheWaitInsteadOfSpinning) {
+  KeyboardRig rig("xterm-256color");
+  rig.pty.hangUp();
+  double cpuBefore = threadCpuMilliseconds();
+  EXPECT_THROW(rig.keyboard.waitKey(), TerminalUnavailable);
+  EXPECT_LT(threadCpuMilliseconds() - cpuBefore, 100.0);
 }
 
 }  // namespace

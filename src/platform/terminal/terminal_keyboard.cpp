@@ -133,7 +133,8 @@ std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> t
     }
     pollfd fds[2] = {{terminal_.inputFd(), POLLIN, 0}, {terminal_.signals().wakeFd(), POLLIN, 0}};
     int ready = ::poll(fds, 2, waitMs);
-    if (ready < 0 && errno != EINTR) return {};
+    if (ready < 0 && errno != EINTR && errno != EAGAIN)
+      throw TerminalUnavailable("the keyboard cannot be read");
     if (ready == 0) {
       if (escapeOpen) {
         decoder_.silence();
@@ -141,9 +142,11 @@ std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> t
       }
       if (Clock::now() >= deadline) return {};
     }
-    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
-        (fds[0].revents & POLLIN) == 0) {
-      // The terminal went away: nobody can answer, so give up as an external end would.
+    if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+      while (readAvailable()) {
+      }
+      if (auto k = nextKey()) return *k;
+      // The terminal went away: nobody can answer, and waiting again would spin.
       throw TerminalUnavailable("the terminal was closed");
     }
   }
