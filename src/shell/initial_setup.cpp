@@ -70,7 +70,7 @@ std::function<void(ProgramState&)> guardedHelp(std::function<void(ProgramState&)
       const std::vector<std::string> lines = {
           "Help is not available yet:",
           errorDescription(e.number()),
-          "The help files KORVANEL.HLP and KORVANEL.IDX belong in the data directory.",
+          "KORVANEL.HLP and KORVANEL.IDX belong in the data directory.",
       };
       showNotice(s, lines);
       waitForKey(s, 13);

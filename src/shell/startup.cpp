@@ -29,7 +29,7 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-// Step 4: the archive is created empty only when it is missing; otherwise its first
+// The archive is created empty only when it is missing; otherwise its first
 // record (if any) decides whether it counts as empty.
 void checkArchiveFile(ProgramState& state) {
   Files& files = state.platform.files;
@@ -44,7 +44,7 @@ void checkArchiveFile(ProgramState& state) {
   state.archiveFileEmpty = !reader.readRecordLine(loc::startupArchiveCheck).has_value();
 }
 
-// Step 6: the data file must open; a missing one is created empty.
+// The data file must open; a missing one is created empty.
 void checkDataFile(ProgramState& state) {
   Files& files = state.platform.files;
   const auto name = files.find(kDataFileName);
@@ -79,7 +79,8 @@ void untilChecked(ProgramState& state, std::string_view fileName,
   }
 }
 
-// Step 8, with the trap armed: a failed load is reported and start-up goes on at step 9.
+// The load runs with the trap armed: a failure is reported and start-up goes on with
+// the rest of its steps.
 void loadDataFile(ProgramState& state) {
   try {
     loadRecordTable(state);
@@ -94,11 +95,9 @@ void loadDataFile(ProgramState& state) {
 // the user knows why changes to it are refused in this run.
 void noticeIncompleteLoad(ProgramState& state) {
   if (!state.dataWriteGuard.blocked()) return;
-  std::string reason = state.dataWriteGuard.reason;
-  if (reason.size() > 72) reason.resize(72);
   const std::vector<std::string> lines = {
       "The data file could not be loaded completely:",
-      reason,
+      state.dataWriteGuard.reason,
       "To keep every course in it, KORVANEL will not change",
       "the data file in this run.",
   };
@@ -140,18 +139,21 @@ void showNotice(ProgramState& state, std::span<const std::string> lines) {
   setColour(state, ColourRole::WorkSpace);
   state.screen().clear();
   state.screen().showCursor(false);
+  // Lines are cut to 72 cells so the box always stays on the screen.
+  std::vector<std::string> shown(lines.begin(), lines.end());
   int width = 0;
-  for (const std::string& line : lines) width = std::max(width, static_cast<int>(line.size()));
-  BoxGeometry box{6, width + 2, static_cast<int>(lines.size())};
-  drawTextBox(state, box, lines, ColourRole::MessageBox, ColourRole::MessageBoxText);
+  for (std::string& line : shown) {
+    if (line.size() > 72) line.resize(72);
+    width = std::max(width, static_cast<int>(line.size()));
+  }
+  BoxGeometry box{6, width + 2, static_cast<int>(shown.size())};
+  drawTextBox(state, box, shown, ColourRole::MessageBox, ColourRole::MessageBoxText);
 }
 
 void finishStartup(ProgramState& state) {
-  // Step 9.
   state.dataFileEmpty = state.records.recordCount() == 0;
-  // Step 10.
   for (std::size_t m = 1; m <= 12; ++m) state.monthNames[m] = kMonthNames[m - 1];
-  // Step 11, the run defaults.
+  // The run defaults.
   state.printLayout = PrintLayout{};
   state.setupMode = SetupMode::No;
   state.autoFill = false;
@@ -191,8 +193,9 @@ int startProgram(ProgramState& state) {
     state.records.recordCapacity = kRecordCapacity;
     untilChecked(state, kDataFileName, checkDataFile);
 
-    // From here on the error trap is armed. A failed load continues at step 9 also after
-    // an initial set-up, so the flags and defaults are always set before the menu.
+    // From here on the error trap is armed. A failed load goes on with the rest of
+    // start-up also after an initial set-up, so the flags and defaults are always set
+    // before the menu.
     loadDataFile(state);
     finishStartup(state);
     noticeIncompleteLoad(state);

@@ -21,8 +21,8 @@ int startProgram(ProgramState& state);
 // Colours 7 on 0, screen cleared, then the run ends with status 0 (throws ProgramExit).
 [[noreturn]] void endProgram(ProgramState& state);
 
-// Start-up step 9 onward, without the main menu: the flags from the load, the month
-// names and the run defaults. Also the recovery point of a failed load.
+// The rest of start-up after the data load, without the main menu: the flags from the
+// load, the month names and the run defaults. Also where a failed load continues.
 void finishStartup(ProgramState& state);
 
 // A box of lines on a cleared screen, for what start-up must explain before the error
