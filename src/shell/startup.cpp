@@ -72,7 +72,7 @@ void untilChecked(ProgramState& state, std::string_view fileName,
     const std::vector<std::string> lines = {
         "KORVANEL cannot use its file " + std::string(fileName) + ":",
         errorDescription(number),
-        "No file has been changed.",
+        "No existing file has been changed.",
     };
     showNotice(state, lines);
     if (!askYesNo(state, 16, "Try again")) endProgram(state);
