@@ -43,7 +43,10 @@ class ScreenModel {
 
   // The text cursor: position, visibility and shape as first and last scan line (0-7).
   void setCursorPosition(int row, int column);
-  void showCursor(bool visible) { cursorVisible_ = visible; }
+  void showCursor(bool visible) {
+    cursorVisible_ = visible;
+    ++revision_;
+  }
   void setCursorShape(int firstScanLine, int lastScanLine);
   int cursorRow() const { return cursorRow_; }
   int cursorColumn() const { return cursorColumn_; }
