@@ -35,11 +35,12 @@ mkdir -p "$data"
 status="$work/status"
 
 # Starts the program in its own 80x25 terminal. The terminal's settings are taken before
-# and after, so the journey can prove the program gave the terminal back as it found it.
+# and after (the status is written last), so the journey can prove the program gave the
+# terminal back as it found it.
 start() {
   tmux -f /dev/null -L "$socket" new-session -d -s korvanel -x 80 -y 25 \
-    "cd '$data' && stty -g > '$work/stty.before'; '$program'; echo \$? > '$status'; \
-     stty -g > '$work/stty.after'; sleep 600"
+    "cd '$data' && stty -g > '$work/stty.before'; '$program'; rc=\$?; \
+     stty -g > '$work/stty.after'; echo \$rc > '$status'; sleep 600"
 }
 
 screen() { tmux -L "$socket" capture-pane -p -t korvanel; }
@@ -105,7 +106,8 @@ leave_from_menu() {
   keys y
   wait_for_end
   [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
-  cmp -s "$work/stty.before" "$work/stty.after" || fail "the terminal settings were not restored"
+  cmp -s "$work/stty.before" "$work/stty.after" ||
+    fail "the terminal settings were not restored: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
   [ "$(tmux -L "$socket" display-message -p -t korvanel '#{alternate_on}')" = 0 ] ||
     fail "the terminal was left on the alternate screen"
 }
@@ -121,6 +123,11 @@ case "$journey" in
     [ "$lines" = 66 ] || fail "the options file has $lines lines"
     head -c 13 "$data/korvanel.cfg" | cmp -s - <(printf '"Ann Smith"\r\n') ||
       fail "the options file does not start with the name"
+    # Print flags, report title, sound and factor as a first set-up gives them.
+    expected='"X" " " " " "X" "X" " " "X" " " " " " " " " "X" "CONTINUING EDUCATION COURSE REPORT" "ON" 0'
+    actual="$(sed -n 11,25p "$data/korvanel.cfg" | tr -d '\r' | paste -sd' ')"
+    [ "$actual" = "$expected" ] || fail "options lines 11-25 read: $actual"
+    [ "$(sed -n 66p "$data/korvanel.cfg" | tr -d '\r')" = '"NO"' ] || fail "line 66 is not \"NO\""
     leave_from_menu
     ;;
   help)
