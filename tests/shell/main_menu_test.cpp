@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "shell/help.hpp"
+#include "shell/product_info.hpp"
 #include "shell/startup.hpp"
 #include "shell_fixture.hpp"
 
@@ -183,6 +184,29 @@ TEST_F(MainMenuTest, ProductInformationNamesTheVersionAndTheDataDirectory) {
   const std::string fresh = freshMenu();
   keys().type("O").type("k");
   EXPECT_EQ(runUntilScriptEnds(), fresh);
+}
+
+}  // namespace
+}  // namespace korvanel::shelltest
+
+namespace korvanel::shelltest {
+namespace {
+
+TEST(FitPath, ALongPathKeepsItsEndBehindDots) {
+  struct Case {
+    std::string path;
+    int width;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/home/ann/korvanel-data", 70, "/home/ann/korvanel-data"},
+      {"/home/ann/korvanel-data", 23, "/home/ann/korvanel-data"},
+      {"/home/ann/korvanel-data", 20, "...ann/korvanel-data"},  // exactly 20 cells
+      {"/srv/é", 10, "/srv/\x82"},                              // CP437 on the screen
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fitPath(c.path, c.width), c.shown) << c.path << " in " << c.width;
+  }
 }
 
 }  // namespace
