@@ -118,7 +118,7 @@ std::string errorDescription(int number) {
       {errnum::outOfMemory, "there is not enough memory"},
       {errnum::badFileNumber, "the file could not be used"},
       {errnum::fileNotFound, "the file was not found"},
-      {errnum::inputPastEnd, "the file ends in the middle of a record"},
+      {errnum::inputPastEnd, "the file ended before all its data were read"},
       {errnum::badFileName, "the file name is not valid"},
       {errnum::tooManyFiles, "too many files are open"},
       {errnum::diskFull, "the disk is full"},
