@@ -9,10 +9,8 @@ build="$repo/build/release"
 data="${1:-$HOME/korvanel-data}"
 
 # The install prefix is configured, not only passed at install time, so the program
-# names the directory its companion files really came from. Release at -O2: g++ 12 at
-# -O3 reports a false -Wrestrict inside std::string, and warnings are errors.
-cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$prefix" \
+# names the directory its companion files really came from.
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DKORVANEL_TESTS=OFF -DKORVANEL_BENCHMARKS=OFF >/dev/null
 cmake --build "$build" --target korvanel companion_files
 cmake --install "$build" >/dev/null
