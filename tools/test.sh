@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: unit and end-to-end tests, the unit tests again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, and the fixed fuzz runs.
+# Builds and runs the whole test suite: the fixed fuzz runs, the unit tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and last the plain build with every
+# test, end-to-end tests in tmux included (so the run closes on that summary).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 
-echo "== build and test =="
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/test -j "$jobs"
-ctest --test-dir build/test --output-on-failure -j "$jobs"
+if [ -x fuzz/run.sh ]; then
+  echo "== fixed fuzz runs =="
+  fuzz/run.sh
+fi
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVANEL_SANITIZE=ON \
@@ -17,7 +18,7 @@ cmake --build build/sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/sanitize --output-on-failure -j "$jobs" -L unit
 
-if [ -x fuzz/run.sh ]; then
-  echo "== fixed fuzz runs =="
-  fuzz/run.sh
-fi
+echo "== build and every test =="
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/test -j "$jobs"
+ctest --test-dir build/test --output-on-failure -j "$jobs"
