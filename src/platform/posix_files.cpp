@@ -81,6 +81,46 @@ class FileDescriptor {
   int fd_;
 };
 
+bool isBlankOrLineEnd(char c) {
+  return c == ' ' || c == '\r' || c == '\n';
+}
+
+// Reads the run of end-of-file marks, blanks and line ends the file ends with, backwards.
+// `mark` is where the earliest mark in that run stands (-1 when there is none): the
+// record reader stops there, so nothing may be appended behind it. `last` is the file's
+// last byte. False with errno set when a read fails.
+bool scanTail(int fd, off_t length, off_t& mark, char& last) {
+  mark = -1;
+  char chunk[4096];
+  off_t end = length;
+  while (end > 0) {
+    const off_t from =
+        end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
+    const auto want = static_cast<std::size_t>(end - from);
+    std::size_t got = 0;
+    while (got < want) {
+      ssize_t n = ::pread(fd, chunk + got, want - got, from + static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) {
+        errno = EIO;  // the file shrank while we looked at it
+        return false;
+      }
+      got += static_cast<std::size_t>(n);
+    }
+    if (end == length) last = chunk[want - 1];
+    for (std::size_t i = want; i-- > 0;) {
+      if (chunk[i] == kEndOfFileMark) {
+        mark = from + static_cast<off_t>(i);
+      } else if (!isBlankOrLineEnd(chunk[i])) {
+        return true;
+      }
+    }
+    end = from;
+  }
+  return true;
+}
+
 std::string randomSuffix() {
   static std::atomic<unsigned> counter{0};
   std::random_device device;
@@ -279,20 +319,15 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
 
   std::string separator;
   if (oldLength > 0) {
-    char tail[2] = {0, 0};
-    off_t from = oldLength >= 2 ? oldLength - 2 : 0;
-    ssize_t n;
-    do {
-      n = ::pread(fd.get(), tail, static_cast<std::size_t>(oldLength - from), from);
-    } while (n < 0 && errno == EINTR);
-    if (n < 0) fail(errno, location, path);
-    char last = tail[n - 1];
-    if (last == kEndOfFileMark) {
+    off_t mark = -1;
+    char last = 0;
+    if (!scanTail(fd.get(), oldLength, mark, last)) fail(errno, location, path);
+    if (mark >= 0) {
       // Anything written after an end-of-file mark would never be read back; rewrite the
-      // whole file without the mark instead, which is all or nothing as well.
+      // whole file without the mark and what follows it, which is all or nothing as well.
       fd.close();
       std::string old = read(diskName, location);
-      while (!old.empty() && old.back() == kEndOfFileMark) old.pop_back();
+      old.resize(std::min(old.size(), static_cast<std::size_t>(mark)));
       if (!old.empty() && old.back() != '\n') old += old.back() == '\r' ? "\n" : "\r\n";
       old.append(content);
       replace(diskName, old, location);

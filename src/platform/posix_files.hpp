@@ -10,8 +10,8 @@ namespace korvanel {
 // the same directory (a name the case-blind look-up can never match), fsyncs it, renames
 // it over the old file and fsyncs the directory. Appending cuts the file back to its old
 // length when a write or the fsync fails; a last line ended by a lone LF counts as ended,
-// and a file ending in an end-of-file mark (Ctrl-Z) is rewritten whole without it, since
-// nothing behind the mark would ever be read.
+// and a file ending in an end-of-file mark (Ctrl-Z), with only blanks and line ends after
+// it, is rewritten whole without the mark, since nothing behind it would ever be read.
 class PosixFiles : public Files {
  public:
   explicit PosixFiles(std::string directory);

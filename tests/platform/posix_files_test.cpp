@@ -203,6 +203,20 @@ TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
       {"A\r\n\x1a", "A\r\nC\r\n"},
       {"A\x1a\x1a", "A\r\nC\r\n"},
       {"\x1a", "C\r\n"},
+      // The mark ends the data also when blanks and line ends follow it, as DOS editors
+      // leave them; a record behind it would be read as garbage.
+      {"A\r\n\x1a\r\n", "A\r\nC\r\n"},
+      {"A\r\n\x1a \r\n\x1a\n", "A\r\nC\r\n"},
+      {"A \x1a\r\n", "A \r\nC\r\n"},
+      // A mark with data behind it is an ordinary byte.
+      {"A\x1a"
+       "B\r\n",
+       "A\x1a"
+       "B\r\nC\r\n"},
+      {"\x1a"
+       "B",
+       "\x1a"
+       "B\r\nC\r\n"},
   };
   for (const auto& c : cases) {
     dir.writeFile("KORVANEL.DAT", c.old);

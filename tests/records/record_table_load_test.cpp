@@ -325,6 +325,7 @@ TEST_F(RecordFilesTest, AppendKeepsEveryRecordWhole) {
       {"a file written by the program", fileOf(2)},
       {"no final line end", fileOf(2).substr(0, fileOf(2).size() - 2)},
       {"an end-of-file mark", fileOf(2) + "\x1a"},
+      {"an end-of-file mark and a line end", fileOf(2) + "\x1a\r\n"},
       {"an empty file", ""},
   };
   for (const auto& c : cases) {
