@@ -5,27 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.hpp"
-#include "platform/testing/test_platform.hpp"
-#include "ui/colours.hpp"
 #include "ui/frame.hpp"
+#include "ui_fixture.hpp"
 
 namespace korvanel {
 namespace {
 
 using testing::textAt;
 
-std::string repeated(const std::string& glyph, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += glyph;
-  return out;
-}
-
-struct BoxTest : ::testing::Test {
-  testing::TestPlatform tp;
-  ProgramState state{tp.platform};
-  BoxTest() { applyColourScheme(state.options, SchemeChoice::Default); }
-};
+struct BoxTest : UiFixture {};
 
 TEST(CentreColumn, FloorOfFortyLessHalfTheLength) {
   struct Case {

@@ -4,34 +4,14 @@
 
 #include <string>
 
-#include "core/program_state.hpp"
-#include "platform/testing/test_platform.hpp"
-#include "ui/colours.hpp"
+#include "ui_fixture.hpp"
 
 namespace korvanel {
 namespace {
 
 using testing::textAt;
 
-std::string repeated(const std::string& glyph, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += glyph;
-  return out;
-}
-
-struct FrameTest : ::testing::Test {
-  testing::TestPlatform tp;
-  ProgramState state{tp.platform};
-  FrameTest() {
-    applyColourScheme(state.options, SchemeChoice::Default);
-    state.monthNames = {"",     "January", "February",  "March",   "April",    "May",     "June",
-                        "July", "August",  "September", "October", "November", "December"};
-  }
-  ColourPair coloursAt(int row, int column) const {
-    const Cell& c = tp.screen.cell(row, column);
-    return {c.foreground, c.background};
-  }
-};
+struct FrameTest : UiFixture {};
 
 TEST_F(FrameTest, MainFrameBordersTitleBandAndBlankStatusRow) {
   state.options.fullName = "Pat Example";
@@ -74,11 +54,7 @@ TEST_F(FrameTest, EmptyNameLeavesTheBandBlankLeftOfTheTitle) {
   EXPECT_EQ(textAt(tp.screen, 2, 4, 31), std::string(31, ' ')) << tp.screen.dump();
 }
 
-TEST(FormatLongDate, MonthNameDayWithoutLeadingZeroAndYear) {
-  testing::TestPlatform tp;
-  ProgramState state(tp.platform);
-  state.monthNames = {"",     "January", "February",  "March",   "April",    "May",     "June",
-                      "July", "August",  "September", "October", "November", "December"};
+TEST_F(FrameTest, LongDateIsMonthNameDayWithoutLeadingZeroAndYear) {
   struct Case {
     const char* date;
     const char* expected;

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.hpp"
 #include "platform/cp437.hpp"
-#include "platform/testing/test_platform.hpp"
 #include "ui/box.hpp"
-#include "ui/colours.hpp"
+#include "ui_fixture.hpp"
 
 namespace korvanel {
 namespace {
@@ -17,15 +15,7 @@ namespace {
 using testing::textAt;
 using testing::Tone;
 
-struct MenuTest : ::testing::Test {
-  testing::TestPlatform tp;
-  ProgramState state{tp.platform};
-  MenuTest() { applyColourScheme(state.options, SchemeChoice::Default); }
-
-  ColourPair coloursAt(int row, int column) const {
-    const Cell& c = tp.screen.cell(row, column);
-    return {c.foreground, c.background};
-  }
+struct MenuTest : UiFixture {
   int beeps() const {
     int n = 0;
     for (const Tone& t : tp.speaker.tones) n += t == Tone{100, 4};

@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/program_state.hpp"
-#include "platform/testing/test_platform.hpp"
-#include "ui/colours.hpp"
 #include "ui/frame.hpp"
+#include "ui_fixture.hpp"
 
 namespace korvanel {
 namespace {
@@ -16,21 +14,7 @@ namespace {
 using testing::textAt;
 using testing::Tone;
 
-std::string repeated(const std::string& glyph, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += glyph;
-  return out;
-}
-
-struct MessageBoxTest : ::testing::Test {
-  testing::TestPlatform tp;
-  ProgramState state{tp.platform};
-  MessageBoxTest() { applyColourScheme(state.options, SchemeChoice::Default); }
-  ColourPair coloursAt(int row, int column) const {
-    const Cell& c = tp.screen.cell(row, column);
-    return {c.foreground, c.background};
-  }
-};
+struct MessageBoxTest : UiFixture {};
 
 TEST_F(MessageBoxTest, MessageBoxErasesItsRowsAndCentresTheLine) {
   tp.screen.write(12, 4, std::string(74, 'x'));
