@@ -53,14 +53,16 @@ int otherPointerColumn(const ProgramState& state, const PointerGeometry& g) {
                                                   : g.firstColumn - kPointerOffset;
 }
 
-// The item a typed key names (0-based), or -1: its number or its hot key in either case.
+// The item a key text names (0-based), or -1: its number or its hot key in either case.
+// The number is compared as a whole text because ENTER on item 10 gives "10".
 int itemForKey(const MenuDefinition& menu, const std::string& keyText) {
-  if (keyText.size() != 1) return -1;
-  const auto typed = static_cast<unsigned char>(keyText[0]);
   for (std::size_t i = 0; i < menu.items.size(); ++i) {
-    if (i < 9 && typed == static_cast<unsigned char>('1' + i)) return static_cast<int>(i);
+    if (keyText == std::to_string(i + 1)) return static_cast<int>(i);
     const auto hot = static_cast<unsigned char>(menu.items[i].hotKey);
-    if (hot != 0 && std::toupper(typed) == std::toupper(hot)) return static_cast<int>(i);
+    if (keyText.size() == 1 && hot != 0 &&
+        std::toupper(static_cast<unsigned char>(keyText[0])) == std::toupper(hot)) {
+      return static_cast<int>(i);
+    }
   }
   return -1;
 }

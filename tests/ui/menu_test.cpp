@@ -196,6 +196,30 @@ TEST_F(MenuTest, KeysChooseItemsByNumberHotKeyOrPointer) {
   }
 }
 
+TEST_F(MenuTest, EnterOnATenthItemChoosesIt) {
+  // ENTER turns the pointer's item into its number, here the two-character "10".
+  MenuDefinition menu;
+  menu.title = " T E N ";
+  for (char c = 'A'; c <= 'J'; ++c) {
+    const int number = c - 'A' + 1;
+    menu.items.push_back({std::to_string(number) + "  " + c, "item", c});
+  }
+  menu.topRow = 6;
+  menu.bottomRow = 14;
+  int chosen = 0;
+  MenuHandlers handlers;
+  for (int i = 1; i <= 10; ++i) {
+    handlers.actions.push_back([&chosen, i](ProgramState&) {
+      chosen = i;
+      return MenuOutcome::Leave;
+    });
+  }
+  tp.keyboard.pressExtended(key::up).pressPlain(key::enter);
+  runMenu(state, menu, handlers);
+  EXPECT_EQ(chosen, 10);
+  EXPECT_EQ(beeps(), 0);
+}
+
 TEST_F(MenuTest, HelpKeyShowsTheMenuTopicThenRedrawsWithThePointerOnItemOne) {
   std::vector<std::string> topics;
   state.showHelp = [&](ProgramState& s) {
