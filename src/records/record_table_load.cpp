@@ -45,7 +45,9 @@ void guarded(ProgramState& state, std::string_view what, int location, Pass&& pa
   }
 }
 
-constexpr std::string_view kItemCutReason = "an item in it is longer than 4096 characters.";
+std::string itemCutReason() {
+  return "an item in it is longer than " + std::to_string(RecordReader::kItemCap) + " characters.";
+}
 
 }  // namespace
 
@@ -69,6 +71,8 @@ void loadRecordTable(ProgramState& state) {
   showMessageBox(state, 10, kCheckingText);
   setColour(state, ColourRole::MessageBoxHighlight);
 
+  std::string backup;
+  bool wholeFileLoaded = false;
   guarded(state, "loading it", loc::loadRecordTable, [&] {
     const std::string bytes = files.read(kDataFileName, loc::loadRecordTable);
 
@@ -87,7 +91,6 @@ void loadRecordTable(ProgramState& state) {
     // The backup is built beside the table and written only once the whole file has been
     // read, so a load that fails part-way never replaces a good backup.
     RecordReader reader(bytes);
-    std::string backup;
     for (int i = 1; i <= count; ++i) {
       auto record = reader.readRecordLine(loc::loadRecordTable);
       if (!record) throw KorvanelError(errnum::inputPastEnd, loc::loadRecordTable);
@@ -99,16 +102,22 @@ void loadRecordTable(ProgramState& state) {
     // A table that does not hold the whole file must never be written back over it; the
     // backup is left as it was, since a copy of part of the file would be no backup.
     if (reader.itemsCut()) {
-      state.dataWriteGuard.reason = kItemCutReason;
+      state.dataWriteGuard.reason = itemCutReason();
     } else if (overCapacity) {
       state.dataWriteGuard.reason = "it holds more than " +
                                     std::to_string(state.records.recordCapacity) +
                                     " records; only the first " +
                                     std::to_string(state.records.recordCapacity) + " were loaded.";
     } else {
-      files.replace(kBackupFileName, backup, loc::writeBackup);
+      wholeFileLoaded = true;
     }
   });
+  if (wholeFileLoaded) {
+    // The table is whole, but without this run's backup an undo would bring back an older
+    // state, so a failed backup blocks changes too.
+    guarded(state, "writing the backup", loc::writeBackup,
+            [&] { files.replace(kBackupFileName, backup, loc::writeBackup); });
+  }
   soundCompleted(state);
 }
 
@@ -125,7 +134,7 @@ void reloadFromDataFile(ProgramState& state) {
       state.records.entries[static_cast<std::size_t>(i - 1)].record = std::move(*record);
       updateProgress(state, i, n);
     }
-    if (reader.itemsCut()) state.dataWriteGuard.reason = kItemCutReason;
+    if (reader.itemsCut()) state.dataWriteGuard.reason = itemCutReason();
   });
 }
 

@@ -112,6 +112,24 @@ TEST_F(PosixFilesTest, MissingFilesAndBadNamesAreReportedWithTheirNumbers) {
   EXPECT_EQ(errorOf([&] { files.replace("sub", "x", kLocation); }), errnum::pathFileAccess);
 }
 
+// The error-message file is keyed by these numbers, so the mapping is part of the contract.
+TEST(ErrorNumberFromErrno, MapsSystemFailuresToTheProgramsNumbers) {
+  struct Case {
+    int err;
+    int number;
+  };
+  const Case cases[] = {
+      {ENOENT, errnum::fileNotFound},      {ENOSPC, errnum::diskFull},
+      {EDQUOT, errnum::diskFull},          {EACCES, errnum::permissionDenied},
+      {EPERM, errnum::permissionDenied},   {EIO, errnum::deviceIo},
+      {ENAMETOOLONG, errnum::badFileName}, {EMFILE, errnum::tooManyFiles},
+      {ENFILE, errnum::tooManyFiles},      {ENOMEM, errnum::outOfMemory},
+      {ENOTDIR, errnum::pathNotFound},     {EISDIR, errnum::pathFileAccess},
+      {EPIPE, errnum::deviceIo},
+  };
+  for (const auto& c : cases) EXPECT_EQ(errorNumberFromErrno(c.err), c.number) << c.err;
+}
+
 TEST_F(PosixFilesTest, ReadRefusesAFileBeyondTheCapAsOutOfMemory) {
   dir.writeFile("BIG.DAT", "");
   std::filesystem::resize_file(dir / "BIG.DAT", 16u * 1024u * 1024u + 1u);

@@ -172,12 +172,15 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     std::string data;
     int error;
     int count;
+    std::string reason;
   };
   const Case cases[] = {
-      {"over capacity", fileOf(305), 0, 300},
-      {"an item too long to keep", "\"" + std::string(5000, 'x') + "\"" + fileOf(1).substr(4), 0,
-       1},
-      {"a broken last record", fileOf(4) + "\"01\",", errnum::inputPastEnd, 0},
+      {"over capacity", fileOf(305), 0, 300,
+       "it holds more than 300 records; only the first 300 were loaded."},
+      {"an item too long to keep", "\"" + std::string(5000, 'x') + "\"" + fileOf(1).substr(4), 0, 1,
+       "an item in it is longer than 4096 characters."},
+      {"a broken last record", fileOf(4) + "\"01\",", errnum::inputPastEnd, 0,
+       "loading it stopped with error 62 at 3110."},
   };
   for (const auto& c : cases) {
     dir.writeFile("korvanel.dat", c.data);
@@ -185,7 +188,7 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     state.dataWriteGuard = {};
     EXPECT_EQ(loadError(), c.error) << c.what;
     EXPECT_EQ(state.records.recordCount(), c.count) << c.what;
-    EXPECT_TRUE(state.dataWriteGuard.blocked()) << c.what;
+    EXPECT_EQ(state.dataWriteGuard.reason, c.reason) << c.what;
     EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n") << c.what;
 
     tp.keyboard.type("xyz");
@@ -231,7 +234,7 @@ TEST_F(RecordFilesTest, AFailedBackupWriteKeepsTheOldBackupAndBlocksWrites) {
   }
   EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n");
   EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"korvanel.bak", "korvanel.dat"}));
-  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  EXPECT_EQ(state.dataWriteGuard.reason, "writing the backup stopped with error 61 at 3120.");
 }
 
 TEST_F(RecordFilesTest, ResizeTableEmptiesRecordsAndMarks) {
