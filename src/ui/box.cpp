@@ -15,13 +15,13 @@ int floorDiv(int a, int b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-std::string repeated(std::string_view piece, int times) {
+}  // namespace
+
+std::string repeatText(std::string_view piece, int times) {
   std::string out;
   for (int i = 0; i < times; ++i) out += piece;
   return out;
 }
-
-}  // namespace
 
 int centreColumn(int length) {
   return floorDiv(80 - length, 2);
@@ -36,10 +36,10 @@ void drawBox(ProgramState& state, const BoxGeometry& box) {
   const int left = box.leftColumn();
   // A negative width would make no box at all rather than a huge string.
   const int width = box.innerWidth < 0 ? 0 : box.innerWidth;
-  screen.write(box.topRow, left, " ╔"_cp + repeated("═"_cp, width) + "╗ "_cp);
+  screen.write(box.topRow, left, " ╔"_cp + repeatText("═"_cp, width) + "╗ "_cp);
   const std::string inner = " ║"_cp + std::string(static_cast<std::size_t>(width), ' ') + "║ "_cp;
   for (int r = box.topRow + 1; r <= box.topRow + box.lineCount; ++r) screen.write(r, left, inner);
-  screen.write(box.topRow + box.lineCount + 1, left, " ╚"_cp + repeated("═"_cp, width) + "╝ "_cp);
+  screen.write(box.topRow + box.lineCount + 1, left, " ╚"_cp + repeatText("═"_cp, width) + "╝ "_cp);
 }
 
 void clearWorkRows(ProgramState& state, int firstRow, int lastRow) {

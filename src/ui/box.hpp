@@ -10,6 +10,9 @@ namespace korvanel {
 
 struct ProgramState;
 
+// `piece` written `times` times: the rules, borders and bars of frames and boxes.
+std::string repeatText(std::string_view piece, int times);
+
 // First column of a centred text of `length` cells: floor(40 - length / 2).
 int centreColumn(int length);
 

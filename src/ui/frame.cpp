@@ -8,12 +8,6 @@
 namespace korvanel {
 namespace {
 
-std::string repeated(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 // The fixed 80-character row-25 text of a status kind; empty for an unknown kind. The
 // blanks after "Date=" (40) and "Code=" (4) are where the filter texts go.
 std::string statusLineFor(std::string_view kind) {
@@ -52,7 +46,7 @@ void drawMainFrame(ProgramState& state) {
   screen.clear();
 
   setColour(state, ColourRole::Border);
-  const std::string rule = repeated("═"_cp, 76);
+  const std::string rule = repeatText("═"_cp, 76);
   screen.write(1, 1, " ╔"_cp + rule + "╗ "_cp);
   const std::string side = " ║ "_cp;
   for (int r = 2; r <= 23; ++r) {
@@ -100,7 +94,7 @@ void drawEditKeysLine(ProgramState& state) {
 void drawEditKeysHelp(ProgramState& state) {
   ScreenModel& screen = state.screen();
   setColour(state, ColourRole::Help);
-  screen.write(22, 1, repeated("═"_cp, 80));
+  screen.write(22, 1, repeatText("═"_cp, 80));
   screen.write(22, 15, "╤"_cp);
   setColour(state, ColourRole::DataField);
   screen.write(22, 31, "╡ Help:  Edit Keys ╞"_cp);

@@ -20,12 +20,6 @@ int lengthOf(std::string_view text) {
   return static_cast<int>(text.size());
 }
 
-std::string repeated(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 // Nearest whole number, halves to the even one, kept within the bar.
 int barCells(double cells) {
   return std::clamp(static_cast<int>(std::nearbyint(cells)), 0, 50);
@@ -69,7 +63,7 @@ void openProgressBox(ProgramState& state, std::string_view title) {
   setColour(state, ColourRole::MessageBoxText);
   for (int r = 9; r <= 14; ++r) screen.write(r, 13, std::string(54, ' '));
   screen.write(9, centreColumn(lengthOf(title)), title);
-  screen.write(13, 15, "├"_cp + repeated("─"_cp, 48) + "┤"_cp);
+  screen.write(13, 15, "├"_cp + repeatText("─"_cp, 48) + "┤"_cp);
   screen.write(14, 15, "0" + std::string(47, ' ') + "100");
   setColour(state, ColourRole::MessageBoxHighlight);
 }
@@ -82,7 +76,7 @@ void updateProgress(ProgramState& state, int i, int n) {
   screen.write(11, 38, formatWithMask("### %", percent));
   const int full = n > 0 ? barCells(50.0 * i / n) : 0;
   const int shaded = n > 0 ? barCells(50.0 * (n - i) / n) : 50;
-  screen.write(12, 15, repeated("█"_cp, full) + repeated("▒"_cp, shaded));
+  screen.write(12, 15, repeatText("█"_cp, full) + repeatText("▒"_cp, shaded));
 }
 
 bool askYesNo(ProgramState& state, int topRow, std::string_view question) {

@@ -33,6 +33,7 @@ TEST_F(FrameTest, MainFrameBordersTitleBandAndBlankStatusRow) {
   EXPECT_EQ(coloursAt(2, 4), (ColourPair{11, 3}));    // BorderText
   EXPECT_EQ(coloursAt(2, 30), (ColourPair{11, 3}));   // the blank band
   EXPECT_EQ(coloursAt(2, 35), (ColourPair{15, 4}));   // BorderTitle
+  EXPECT_EQ(coloursAt(2, 77), (ColourPair{11, 3}));   // the date: BorderText
   EXPECT_EQ(coloursAt(12, 40), (ColourPair{15, 0}));  // WorkSpace
   EXPECT_EQ(coloursAt(25, 80), (ColourPair{14, 6}));  // Help
   EXPECT_EQ(tp.screen.cursorRow(), 1);
@@ -49,9 +50,10 @@ TEST_F(FrameTest, TitleBandPlacesLongNamesAndDates) {
 }
 
 TEST_F(FrameTest, EmptyNameLeavesTheBandBlankLeftOfTheTitle) {
-  tp.screen.write(2, 10, "old text");
   drawMainFrame(state);
   EXPECT_EQ(textAt(tp.screen, 2, 4, 31), std::string(31, ' ')) << tp.screen.dump();
+  // The band is still there: blanks in BorderText colours, not the cleared WorkSpace.
+  for (int c = 4; c <= 34; ++c) EXPECT_EQ(coloursAt(2, c), (ColourPair{11, 3})) << "column " << c;
 }
 
 TEST_F(FrameTest, LongDateIsMonthNameDayWithoutLeadingZeroAndYear) {

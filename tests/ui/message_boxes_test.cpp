@@ -60,11 +60,16 @@ TEST_F(MessageBoxTest, EscToAbortHighlightsEsc) {
 
 TEST_F(MessageBoxTest, ProgressBoxLayout) {
   drawMainFrame(state);
+  // Rows 8-16 are erased first, also where the box does not reach.
+  for (int r = 8; r <= 16; ++r) tp.screen.write(r, 4, std::string(74, 'x'));
   openProgressBox(state, " Calculating Totals . . . ");
   EXPECT_EQ(textAt(tp.screen, 8, 10, 2), " ╔") << tp.screen.dump();
   EXPECT_EQ(textAt(tp.screen, 8, 68, 2), "╗ ");
   EXPECT_EQ(textAt(tp.screen, 15, 11, 1), "╚");
   EXPECT_EQ(textAt(tp.screen, 16, 4, 74), std::string(74, ' '));
+  EXPECT_EQ(textAt(tp.screen, 12, 4, 6), std::string(6, ' '));
+  EXPECT_EQ(textAt(tp.screen, 12, 72, 6), std::string(6, ' '));
+  EXPECT_EQ(textAt(tp.screen, 12, 79, 1), "║");
   EXPECT_EQ(textAt(tp.screen, 9, 27, 26), " Calculating Totals . . . ");
   EXPECT_EQ(textAt(tp.screen, 13, 15, 50), "├" + repeated("─", 48) + "┤");
   EXPECT_EQ(textAt(tp.screen, 14, 15, 51), "0" + std::string(47, ' ') + "100");
