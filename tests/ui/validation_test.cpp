@@ -114,7 +114,8 @@ TEST_F(ValidationTest, Dates) {
     const std::string context = tc.month + "/" + tc.day + "/" + tc.year;
     tp.screen.clear();
     tp.speaker.tones.clear();
-    state.invalidFlag = !tc.message.empty();  // the check must set it either way
+    // Start from the opposite of the expected flag, so a check that leaves it alone fails.
+    state.invalidFlag = tc.message.empty();
     const bool valid = validateDate(state, tc.month, tc.day, tc.year, kTitleRow);
     EXPECT_EQ(valid, tc.message.empty()) << context;
     EXPECT_EQ(state.invalidFlag, !tc.message.empty()) << context;
@@ -170,7 +171,7 @@ TEST_F(ValidationTest, ValueLimits) {
     const std::string context = tc.units + " | " + tc.hours + " | " + tc.cost;
     tp.screen.clear();
     tp.speaker.tones.clear();
-    state.invalidFlag = !tc.message.empty();
+    state.invalidFlag = tc.message.empty();
     const bool valid = checkValueLimits(state, tc.units, tc.hours, tc.cost, kTitleRow);
     EXPECT_EQ(valid, tc.message.empty()) << context;
     EXPECT_EQ(state.invalidFlag, !tc.message.empty()) << context;
