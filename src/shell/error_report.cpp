@@ -10,6 +10,7 @@
 #include "platform/error_locations.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "shell/companion_values.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
 #include "ui/message_boxes.hpp"
@@ -25,51 +26,6 @@ constexpr std::string_view kBuiltInSecondLine =
     "(The error-message file KORVANEL.ERR is missing or damaged.)";
 
 constexpr std::string_view kErrorTitle = " !!!  E R R O R  !!! ";
-
-// Reads the file's values one by one: a value ends at a comma or a line end, blanks
-// before it are skipped, and a quoted value runs to the closing quote (commas included),
-// after which the rest up to the separator is skipped.
-class ValueReader {
- public:
-  explicit ValueReader(std::string_view bytes) : rest_(bytes) {}
-
-  std::optional<std::string_view> next() {
-    while (!rest_.empty() && rest_.front() == ' ') rest_.remove_prefix(1);
-    if (rest_.empty()) return std::nullopt;
-    std::string_view value;
-    if (rest_.front() == '"') {
-      rest_.remove_prefix(1);
-      const std::size_t close = rest_.find('"');
-      value = rest_.substr(0, close);
-      rest_.remove_prefix(close == std::string_view::npos ? rest_.size() : close + 1);
-      skipToSeparator();
-    } else {
-      const std::size_t end = rest_.find_first_of(",\r\n");
-      value = rest_.substr(0, end);
-      rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
-    }
-    skipSeparator();
-    return value;
-  }
-
- private:
-  void skipToSeparator() {
-    const std::size_t end = rest_.find_first_of(",\r\n");
-    rest_.remove_prefix(end == std::string_view::npos ? rest_.size() : end);
-  }
-  void skipSeparator() {
-    if (rest_.empty()) return;
-    if (rest_.front() == ',') {
-      rest_.remove_prefix(1);
-    } else if (rest_.front() == '\r') {
-      rest_.remove_prefix(rest_.size() > 1 && rest_[1] == '\n' ? 2 : 1);
-    } else if (rest_.front() == '\n') {
-      rest_.remove_prefix(1);
-    }
-  }
-
-  std::string_view rest_;
-};
 
 enum class EntryKind { Match, CatchAll, Other };
 
@@ -98,9 +54,9 @@ ErrorReportState builtInEntry(int errorNumber, int errorLocation) {
 }  // namespace
 
 ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int errorLocation) {
-  ValueReader values(fileBytes);
+  CompanionValueReader values(fileBytes);
   for (;;) {
-    const auto number = values.next();
+    const auto number = values.next(true);
     if (!number) return builtInEntry(errorNumber, errorLocation);
     const auto first = values.next();
     const auto second = values.next();

@@ -9,6 +9,7 @@
 #include "platform/cp437.hpp"
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
+#include "shell/companion_values.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
 #include "ui/menu.hpp"
@@ -119,52 +120,6 @@ constexpr long long kLastRecordNumber = 32767;
 constexpr std::size_t kKeyLineWidth = 58;
 constexpr std::size_t kWindowLineWidth = 77;
 
-// Reads the index's values one by one: a value ends at a comma or a line end, blanks
-// before it are skipped, and a quoted text may hold commas.
-class IndexReader {
- public:
-  explicit IndexReader(std::string_view text) : text_(text) {}
-
-  // The next value, or nothing at the end of the index.
-  std::optional<std::string> next(bool skipLineEnds) {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || (skipLineEnds && isLineEnd(text_[pos_]))))
-      ++pos_;
-    if (pos_ >= text_.size()) return std::nullopt;
-    std::string value;
-    if (text_[pos_] == '"') {
-      ++pos_;
-      while (pos_ < text_.size() && text_[pos_] != '"') value.push_back(text_[pos_++]);
-      if (pos_ < text_.size()) ++pos_;
-      // Whatever stands between the closing quote and the separator is not part of it.
-      while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_])) ++pos_;
-    } else {
-      while (pos_ < text_.size() && text_[pos_] != ',' && !isLineEnd(text_[pos_]))
-        value.push_back(text_[pos_++]);
-      while (!value.empty() && value.back() == ' ') value.pop_back();
-    }
-    skipSeparator();
-    return value;
-  }
-
- private:
-  static bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-  void skipSeparator() {
-    if (pos_ >= text_.size()) return;
-    if (text_[pos_] == ',') {
-      ++pos_;
-    } else if (text_[pos_] == '\r') {
-      ++pos_;
-      if (pos_ < text_.size() && text_[pos_] == '\n') ++pos_;
-    } else if (text_[pos_] == '\n') {
-      ++pos_;
-    }
-  }
-
-  std::string_view text_;
-  std::size_t pos_ = 0;
-};
-
 // A record number as written; text that is no whole number, or one too long to be any
 // record, becomes 0, which the read refuses as a bad record number.
 long long recordNumberValue(std::string_view text) {
@@ -252,7 +207,7 @@ std::span<const std::string_view> helpTopicNames() {
 
 HelpIndexEntry findHelpIndexEntry(Files& files, std::string_view topic) {
   const std::string text = files.read(kHelpIndexFileName, loc::showHelp);
-  IndexReader reader(text);
+  CompanionValueReader reader(text);
   while (true) {
     std::optional<std::string> number = reader.next(true);
     std::optional<std::string> name = number ? reader.next(false) : std::nullopt;

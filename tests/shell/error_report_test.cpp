@@ -226,6 +226,9 @@ TEST(ErrorEntry, ReadsTheFileFormat) {
       {"values on separate lines", "7\r\n\"A\"\r\n\"B\"\r\n", 7, "A", "B"},
       {"lone LF line ends", "5,\"x\",\"y\"\n7,\"A\",\"B\"\n", 7, "A", "B"},
       {"rest after a closing quote skipped", "7,\"A\" junk,\"B\" more\r\n", 7, "A", "B"},
+      {"blank lines between entries are passed over", "5,\"x\",\"y\"\r\n\r\n\r\n7,\"A\",\"B\"\r\n",
+       7, "A", "B"},
+      {"unquoted texts lose their trailing blanks", "7,A  ,B  \r\n", 7, "A", "B"},
       {"an earlier number with more digits", "70,\"no\",\"no\"\r\n7,\"A\",\"B\"\r\n", 7, "A", "B"},
       {"a line over 72 characters is cut",
        "7,\"0123456789012345678901234567890123456789012345678901234567890123456789ABCDEF\",\"B\"",
@@ -295,7 +298,7 @@ TEST_F(SuppliedErrorFile, LinesFitTheBoxAndTheCatchAllComesLast) {
   std::string line;
   std::string last;
   while (std::getline(lines, line)) {
-    ASSERT_FALSE(line.empty()) << "an empty line ends the entries early";
+    ASSERT_FALSE(line.empty()) << "one entry a line, so each line below is one entry";
     EXPECT_EQ(line.find('\r'), std::string::npos) << "the source keeps LF line ends";
     // Read each line as a file of its own, to see its two texts uncut.
     const std::size_t firstQuote = line.find('"');
