@@ -97,7 +97,7 @@ TEST(CompanionFiles, EveryRequestedTopicIsInTheBuiltHelp) {
 
 TEST(CompanionFiles, BuiltErrorFileHasCrLfLineEnds) {
   const fs::path source = fs::path(KORVANEL_SOURCE_DIR) / "data" / "korvanel.err.txt";
-  if (!fs::exists(source)) GTEST_SKIP() << "no error-message source yet";
+  ASSERT_TRUE(fs::exists(source)) << source;
   const std::string built = readFile(kBuiltFiles / "korvanel.err");
   ASSERT_FALSE(built.empty());
   EXPECT_EQ(built.substr(built.size() - 2), "\r\n");
