@@ -235,6 +235,9 @@ TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
        "B",
        "\x1a"
        "B\r\nC\r\n"},
+      // Trailing runs longer than one read of the tail.
+      {"A\r\n\x1a" + std::string(9000, ' '), "A\r\nC\r\n"},
+      {"A" + std::string(9000, ' '), "A" + std::string(9000, ' ') + "\r\nC\r\n"},
   };
   for (const auto& c : cases) {
     dir.writeFile("KORVANEL.DAT", c.old);
