@@ -124,6 +124,23 @@ TEST_F(MainMenuTest, EnterRunsThePointersItem) {
   EXPECT_TRUE(screenShows("Confirm:  Exit KORVANEL")) << screenDump();
 }
 
+TEST_F(MainMenuTest, TheReportsItemPassesTheDataFilesEmptyFlagAndTheReturnName) {
+  struct Case {
+    const char* key;
+    bool dataFileEmpty;
+  };
+  for (Case c : {Case{"4", true}, Case{"G", false}, Case{"g", true}, Case{"4", false}}) {
+    SCOPED_TRACE(std::string(c.key) + (c.dataFileEmpty ? " empty" : " with records"));
+    state.dataFileEmpty = c.dataFileEmpty;
+    state.reportFileEmpty = !c.dataFileEmpty;
+    state.returnMenuName = "Archive";
+    keys().type(c.key);
+    runUntilScriptEnds();
+    EXPECT_EQ(state.reportFileEmpty, c.dataFileEmpty);
+    EXPECT_EQ(state.returnMenuName, "Main");
+  }
+}
+
 TEST_F(MainMenuTest, ItemsNotBuiltSayTheirBoxAndComeBackToAFreshMenu) {
   const std::string fresh = freshMenu();
   for (const char* k : {"1", "c", "S", "3", "q", "4", "G", "5", "a", "6", "P"}) {
