@@ -347,7 +347,7 @@ int EditSession::finish() {
 
 }  // namespace
 
-bool acceptsCharacter(int inputClass, int c) {
+bool acceptsCharacter(InputClass inputClass, int c) {
   if (c < 32 || c > 126) return false;
   switch (inputClass) {
     case input_class::text:
@@ -375,7 +375,8 @@ bool acceptsCharacter(int inputClass, int c) {
   }
 }
 
-FormField& FieldEditor::add(std::string text, int width, int row, int column, int inputClass) {
+FormField& FieldEditor::add(std::string text, int width, int row, int column,
+                            InputClass inputClass) {
   FormField f;
   f.text = std::move(text);
   f.width = width;

@@ -10,21 +10,22 @@ struct ProgramState;
 
 // Which typed characters (codes 32-126) a field accepts. Stored as a plain number because
 // every number outside 0-9 is a valid class too: it accepts all of 32-126.
+using InputClass = int;
 namespace input_class {
-inline constexpr int text = 0;       // all but the double quote
-inline constexpr int digits = 1;     // blank and 0-9
-inline constexpr int decimal = 2;    // blank, "." and 0-9
-inline constexpr int checkBox = 3;   // blank, X, x
-inline constexpr int sortKey = 4;    // C D N c d n
-inline constexpr int sortOrder = 5;  // A D a d
-inline constexpr int fileName = 6;   // the characters a file name may hold
-inline constexpr int yesNo = 7;      // N Y n y
-inline constexpr int letters = 8;    // A-Z a-z
-inline constexpr int zipCode = 9;    // blank, "-", digits, letters
+inline constexpr InputClass text = 0;       // all but the double quote
+inline constexpr InputClass digits = 1;     // blank and 0-9
+inline constexpr InputClass decimal = 2;    // blank, "." and 0-9
+inline constexpr InputClass checkBox = 3;   // blank, X, x
+inline constexpr InputClass sortKey = 4;    // C D N c d n
+inline constexpr InputClass sortOrder = 5;  // A D a d
+inline constexpr InputClass fileName = 6;   // the characters a file name may hold
+inline constexpr InputClass yesNo = 7;      // N Y n y
+inline constexpr InputClass letters = 8;    // A-Z a-z
+inline constexpr InputClass zipCode = 9;    // blank, "-", digits, letters
 }  // namespace input_class
 
 // True when a field of `inputClass` accepts the typed character `code` (32-126).
-bool acceptsCharacter(int inputClass, int code);
+bool acceptsCharacter(InputClass inputClass, int code);
 
 // One field of a form. `text` is what the field holds; the editor keeps it exactly
 // `width` long while editing and trims it only when the form is finished with ENTER.
@@ -35,7 +36,7 @@ struct FormField {
   int width = 1;
   int row = 1;
   int column = 1;  // screen column of the first character
-  int inputClass = input_class::text;
+  InputClass inputClass = input_class::text;
 };
 
 // The editor's table and position. A form owns one and passes it to editFields; it
@@ -53,7 +54,7 @@ struct FieldEditor {
   int fieldCount() const { return static_cast<int>(fields.size()); }
 
   // Appends a field and returns it, so a form can build its table in one line each.
-  FormField& add(std::string text, int width, int row, int column, int inputClass);
+  FormField& add(std::string text, int width, int row, int column, InputClass inputClass);
 };
 
 // Edits the fields until ESC, F10, F1, F2, F3 or ENTER in the last field; returns that key

@@ -169,13 +169,20 @@ TEST_F(FormTest, ChangedFormAsksAndTheAnswerDecides) {
       {key::plain(key::escape), FormOutcome::Declined, 0},
   };
   askBeforeStore();
-  for (const auto& tc : cases) {
-    stores = 0;
-    keys().type("Bob").pressPlain(key::escape).press(tc.answer);
-    EXPECT_EQ(run(), tc.outcome);
-    EXPECT_EQ(stores, tc.stores);
-    EXPECT_EQ(state.changeMark, "YES");
-    EXPECT_EQ(tp.keyboard.pending(), 0u);
+  // ESC and ENTER in the last field end a changed form alike: both ask.
+  const std::vector<std::vector<std::string>> endings = {
+      {key::plain(key::escape)}, {key::plain(key::tab), key::plain(key::enter)}};
+  for (const auto& ending : endings) {
+    for (const auto& tc : cases) {
+      stores = 0;
+      keys().type("Bob");
+      for (const auto& k : ending) keys().press(k);
+      keys().press(tc.answer);
+      EXPECT_EQ(run(), tc.outcome) << ending.size();
+      EXPECT_EQ(stores, tc.stores);
+      EXPECT_EQ(state.changeMark, "YES");
+      EXPECT_EQ(tp.keyboard.pending(), 0u);
+    }
   }
 }
 
@@ -203,6 +210,14 @@ TEST_F(FormTest, F10SkipsTheQuestionButNotValidation) {
   EXPECT_EQ(checks, 2);
   EXPECT_EQ(stores, 1);
   EXPECT_EQ(tp.keyboard.pending(), 0u);
+
+  // Changed: still no question, and the store sees the typed text.
+  checks = 1;
+  keys().type("Bob").pressExtended(key::f10);
+  EXPECT_EQ(run(), FormOutcome::Stored);
+  EXPECT_EQ(stores, 2);
+  EXPECT_EQ(storedName, "Bob       ");
+  EXPECT_EQ(trimmedRow(tp.screen, kQuestionRow + 1), "");
 }
 
 TEST_F(FormTest, RefusedSaveReturnsToTheEditorWithoutRedraw) {
