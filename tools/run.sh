@@ -18,7 +18,9 @@ cmake --install "$build" >/dev/null
 mkdir -p "$data"
 for name in korvanel.err korvanel.hlp korvanel.idx; do
   # A file already there under any spelling of its name is the user's and stays.
-  if ! find "$data" -maxdepth 1 -iname "$name" | grep -q .; then
+  # (-print -quit rather than a pipe into grep -q: with pipefail a find cut short by the
+  # closed pipe would count as "not found" and the user's file would be overwritten.)
+  if [ -z "$(find "$data" -maxdepth 1 -iname "$name" -print -quit)" ]; then
     cp "$prefix/share/korvanel/$name" "$data/$name"
   fi
 done
