@@ -96,10 +96,10 @@ void loadDataFile(ProgramState& state) {
 void noticeIncompleteLoad(ProgramState& state) {
   if (!state.dataWriteGuard.blocked()) return;
   const std::vector<std::string> lines = {
-      "The data file could not be loaded completely:",
+      "KORVANEL will not change the data file in this run:",
       state.dataWriteGuard.reason,
-      "To keep every course in it, KORVANEL will not change",
-      "the data file in this run.",
+      "Every course in the file stays as it is; viewing,",
+      "totals and reports still work.",
   };
   showNotice(state, lines);
   waitForKey(state, 17);

@@ -131,7 +131,7 @@ TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchang
   prepareReadyDirectory(305);
   dismissTitle();
   ASSERT_TRUE(runUntilScriptEnds(state));
-  EXPECT_TRUE(screenShows("could not be loaded completely")) << screenDump();
+  EXPECT_TRUE(screenShows("will not change the data file in this run")) << screenDump();
   EXPECT_TRUE(screenShows("more than 300 records"));
   EXPECT_FALSE(mainMenuShown());
   EXPECT_EQ(state.records.recordCount(), 300);
