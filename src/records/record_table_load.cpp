@@ -49,6 +49,20 @@ std::string itemCutReason() {
   return "an item in it is longer than " + std::to_string(RecordReader::kItemCap) + " characters.";
 }
 
+// True when a backup exists and at least its first record can be read. A damaged or
+// unreadable backup counts as holding none: there is nothing in it to keep.
+bool backupHoldsRecords(Files& files) {
+  try {
+    const auto name = files.find(kBackupFileName);
+    if (!name) return false;
+    const std::string bytes = files.read(*name, loc::writeBackup);
+    RecordReader reader(bytes);
+    return reader.readRecordLine(loc::writeBackup).has_value();
+  } catch (const KorvanelError&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void resizeTable(ProgramState& state, int n) {
@@ -112,7 +126,10 @@ void loadRecordTable(ProgramState& state) {
       wholeFileLoaded = true;
     }
   });
-  if (wholeFileLoaded) {
+  if (wholeFileLoaded && state.dataFileCreated && state.records.recordCount() == 0 &&
+      backupHoldsRecords(files)) {
+    state.backupKept = true;
+  } else if (wholeFileLoaded) {
     // The table is whole, but without this run's backup an undo would bring back an older
     // state, so a failed backup blocks changes too.
     guarded(state, "writing the backup", loc::writeBackup,

@@ -50,6 +50,7 @@ void checkDataFile(ProgramState& state) {
   const auto name = files.find(kDataFileName);
   if (!name) {
     files.createIfMissing(kDataFileName, loc::startupDataCheck);
+    state.dataFileCreated = true;
     return;
   }
   files.readAt(*name, 0, 1, loc::startupDataCheck);
@@ -100,6 +101,20 @@ void noticeIncompleteLoad(ProgramState& state) {
       state.dataWriteGuard.reason,
       "Every course in the file stays as it is; viewing,",
       "totals and reports still work.",
+  };
+  showNotice(state, lines);
+  waitForKey(state, 17);
+}
+
+// The data file was missing, so the backup from an earlier run was kept; say how to get
+// the courses back before anything else happens.
+void noticeKeptBackup(ProgramState& state) {
+  if (!state.backupKept) return;
+  const std::vector<std::string> lines = {
+      "The data file KORVANEL.DAT was missing and has been created empty.",
+      "The backup KORVANEL.BAK from an earlier run still holds your courses",
+      "and has been kept unchanged.  To get them back, leave KORVANEL and",
+      "copy KORVANEL.BAK to KORVANEL.DAT.",
   };
   showNotice(state, lines);
   waitForKey(state, 17);
@@ -199,6 +214,7 @@ int startProgram(ProgramState& state) {
     loadDataFile(state);
     finishStartup(state);
     noticeIncompleteLoad(state);
+    noticeKeptBackup(state);
 
     runMainMenu(state);
   } catch (const ProgramExit& e) {

@@ -127,6 +127,44 @@ TEST_F(StartupTest, ThreeHundredRecordsLoadCompletelyWithoutANotice) {
   EXPECT_EQ(tp.dir.readFile("korvanel.bak"), records(300));
 }
 
+// A deleted data file must not take the last copy of the courses with it: the backup is
+// kept and the user told how to get the courses back. A data file that merely holds no
+// records, or a backup with none to keep, gets the ordinary empty backup.
+struct BackupCase {
+  const char* name;
+  bool dataFileThere;
+  int backupRecords;
+  bool kept;
+};
+
+class StartupBackupTest : public StartupTest, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(StartupBackupTest, AMissingDataFileKeepsABackupThatHoldsCourses) {
+  const BackupCase& c = GetParam();
+  copyCompanionFiles();
+  writeOptionsFile();
+  tp.dir.writeFile("korvanel.arc", "");
+  if (c.dataFileThere) tp.dir.writeFile("korvanel.dat", "");
+  tp.dir.writeFile("korvanel.bak", records(c.backupRecords));
+  dismissTitle();
+  ASSERT_TRUE(runUntilScriptEnds(state));
+
+  EXPECT_EQ(state.backupKept, c.kept);
+  EXPECT_EQ(screenShows("still holds your courses"), c.kept) << screenDump();
+  EXPECT_EQ(mainMenuShown(), !c.kept) << screenDump();
+  EXPECT_EQ(tp.dir.readFile("korvanel.bak"), c.kept ? records(c.backupRecords) : "");
+  EXPECT_EQ(tp.dir.readFile("korvanel.dat"), "");
+  EXPECT_FALSE(state.dataWriteGuard.blocked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupBackupTest,
+                         ::testing::Values(BackupCase{"DataFileMissing", false, 3, true},
+                                           BackupCase{"DataFileEmpty", true, 3, false},
+                                           BackupCase{"NothingToKeep", false, 0, false}),
+                         [](const ::testing::TestParamInfo<BackupCase>& info) {
+                           return info.param.name;
+                         });
+
 TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchanged) {
   prepareReadyDirectory(305);
   dismissTitle();
