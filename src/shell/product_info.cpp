@@ -1,5 +1,6 @@
 #include "shell/product_info.hpp"
 
+#include <filesystem>
 #include <vector>
 
 #include "core/program_state.hpp"
@@ -23,6 +24,17 @@ std::string fitPath(std::string_view utf8Path, int width) {
   const auto limit = static_cast<std::size_t>(width < 3 ? 3 : width);
   if (text.size() <= limit) return text;
   return "..." + text.substr(text.size() - (limit - 3));
+}
+
+std::string installedFilesDirectory(const std::string& executablePath,
+                                    const std::string& builtInDirectory) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path share =
+      fs::path(executablePath).parent_path().parent_path() / "share" / "korvanel";
+  if (!executablePath.empty() && fs::is_directory(share, ec))
+    return share.lexically_normal().string();
+  return builtInDirectory;
 }
 
 void showProductInfo(ProgramState& state) {
@@ -66,7 +78,11 @@ void showProductInfo(ProgramState& state) {
     }
   }
   screen.write(11, kLeft + 2, fitPath(state.platform.files.directoryPath(), kPathWidth));
-  screen.write(13, kLeft + 2, fitPath(KORVANEL_SHARE_DIR, kPathWidth));
+  std::error_code ec;
+  const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  screen.write(13, kLeft + 2,
+               fitPath(installedFilesDirectory(ec ? std::string() : executable, KORVANEL_SHARE_DIR),
+                       kPathWidth));
 
   waitForKey(state, 20);
 }

@@ -15,4 +15,10 @@ void showProductInfo(ProgramState& state);
 // the directory, behind "...".
 std::string fitPath(std::string_view utf8Path, int width);
 
+// Where the companion files were installed: share/korvanel beside the running program's
+// bin directory when it is there (the install may have been moved or given another
+// prefix), otherwise the directory fixed when the program was built.
+std::string installedFilesDirectory(const std::string& executablePath,
+                                    const std::string& builtInDirectory);
+
 }  // namespace korvanel

@@ -209,6 +209,20 @@ TEST_F(MainMenuTest, ProductInformationNamesTheVersionAndTheDataDirectory) {
 namespace korvanel::shelltest {
 namespace {
 
+TEST(InstalledFilesDirectory, FollowsTheProgramWhereItsShareDirectoryIsBesideIt) {
+  testing::TempDirectory prefix;
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share" / "korvanel");
+  const std::string moved = (prefix / "bin" / "korvanel").string();
+  EXPECT_EQ(installedFilesDirectory(moved, "/usr/local/share/korvanel"),
+            (prefix / "share" / "korvanel").string());
+
+  testing::TempDirectory bare;  // a program copied somewhere without its files
+  EXPECT_EQ(installedFilesDirectory((bare / "korvanel").string(), "/usr/local/share/korvanel"),
+            "/usr/local/share/korvanel");
+  EXPECT_EQ(installedFilesDirectory("", "/usr/local/share/korvanel"), "/usr/local/share/korvanel");
+}
+
 TEST(FitPath, ALongPathKeepsItsEndBehindDots) {
   struct Case {
     std::string path;
