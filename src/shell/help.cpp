@@ -135,21 +135,15 @@ long long recordNumberValue(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string repeated(std::string_view piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
 void drawFrame(ProgramState& state, const std::string& title, int titleColumn) {
   ScreenModel& screen = state.screen();
   const int length = static_cast<int>(title.size());
-  screen.write(1, 1, "╔"_cp + repeated("═"_cp, 78) + "╗"_cp);
+  screen.write(1, 1, "╔"_cp + repeatText("═"_cp, 78) + "╗"_cp);
   screen.write(1, titleColumn - 1, "╡"_cp);
   screen.write(1, titleColumn + length, "╞"_cp);
   screen.write(24, 1,
-               "╚"_cp + repeated("═"_cp, 24) + "╡"_cp + std::string(27, ' ') + "╞"_cp +
-                   repeated("═"_cp, 25) + "╝"_cp);
+               "╚"_cp + repeatText("═"_cp, 24) + "╡"_cp + std::string(27, ' ') + "╞"_cp +
+                   repeatText("═"_cp, 25) + "╝"_cp);
   screen.write(24, 72, "╦"_cp);
   screen.write(25, 72, "║"_cp);
   for (int row = 2; row <= 23; ++row) {
