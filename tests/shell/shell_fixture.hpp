@@ -53,6 +53,24 @@ class StartupFiles : public testing::FaultyFiles {
   std::map<std::string, Fault> readFaults_;
 };
 
+inline std::filesystem::path builtCompanionDir() {
+  return std::filesystem::path(KORVANEL_BINARY_DIR) / "share" / "korvanel";
+}
+
+// One more start on a platform and directory of its own, for tests that loop over cases:
+// its files can fail on cue and the companion files the build makes are in place.
+struct FreshStart {
+  FreshStart() {
+    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
+      std::filesystem::copy_file(builtCompanionDir() / name, tp.dir / name);
+    }
+  }
+  testing::TestPlatform tp;
+  StartupFiles files{tp.dir.path().string()};
+  Platform platform{tp.screen, tp.keyboard, tp.speaker, tp.clock, files};
+  ProgramState state{platform};
+};
+
 // A fresh program state on the test platform, with the companion files the build makes
 // at hand.
 class ShellTest : public ::testing::Test {
@@ -60,10 +78,6 @@ class ShellTest : public ::testing::Test {
   ShellTest() { applyColourScheme(state.options, SchemeChoice::Default); }
 
   testing::ScriptedKeyboard& keys() { return tp.keyboard; }
-
-  static std::filesystem::path builtCompanionDir() {
-    return std::filesystem::path(KORVANEL_BINARY_DIR) / "share" / "korvanel";
-  }
 
   // Copies the three companion files in, except the one named.
   void copyCompanionFiles(std::string_view except = {}) {

@@ -81,12 +81,9 @@ TEST_F(StartupTest, ArchiveCheckCreatesOnlyAMissingFileAndReadsOneRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::TestPlatform fresh;
-    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, *fresh.files};
-    ProgramState s(p);
-    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
-      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
-    }
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    ProgramState& s = start.state;
     ProgramOptions o;
     o.fullName = "Ann";
     fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
@@ -190,14 +187,11 @@ TEST_F(StartupTest, AnErrorDuringTheLoadIsReportedAndStartUpGoesOn) {
   };
   for (Case c : {Case{"options file readable", false}, Case{"after an initial set-up", true}}) {
     SCOPED_TRACE(c.name);
-    testing::TestPlatform fresh;
-    StartupFiles faulty(fresh.dir.path().string());
-    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, faulty};
-    ProgramState s(p);
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    StartupFiles& faulty = start.files;
+    ProgramState& s = start.state;
     applyColourScheme(s.options, SchemeChoice::Default);
-    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
-      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
-    }
     fresh.dir.writeFile("korvanel.dat", records(3));
     fresh.dir.writeFile("korvanel.arc", "");
     fresh.keyboard.type("t");
@@ -252,13 +246,10 @@ TEST_F(StartupTest, AnUnreadableRecordFileBeforeTheTrapIsExplainedAndChangesNoth
                         {"korvanel.dat", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.retry ? " retried" : " ended"));
-    testing::TestPlatform fresh;
-    StartupFiles faulty(fresh.dir.path().string());
-    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, faulty};
-    ProgramState s(p);
-    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
-      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
-    }
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    StartupFiles& faulty = start.files;
+    ProgramState& s = start.state;
     ProgramOptions o;
     applyColourScheme(o, SchemeChoice::Default);
     o.fullName = "Ann";
@@ -284,7 +275,7 @@ TEST_F(StartupTest, AnUnreadableRecordFileBeforeTheTrapIsExplainedAndChangesNoth
       EXPECT_NE(shown.find("Error 70: permission to use the file was denied."), std::string::npos)
           << shown;
       EXPECT_NE(shown.find("Try again"), std::string::npos) << shown;
-      ProgramState again(p);
+      ProgramState again(start.platform);
       faulty.failReads(c.file, 1, errnum::permissionDenied);
       fresh.keyboard.type("t").type("n");
       EXPECT_EQ(startProgram(again), 0);
@@ -378,13 +369,10 @@ TEST_F(InitialSetupTest, AFailedSaveIsExplainedAndCanBeTriedAgain) {
   };
   for (Case c : {Case{"tried again", true}, Case{"given up", false}}) {
     SCOPED_TRACE(c.name);
-    testing::TestPlatform fresh;
-    StartupFiles faulty(fresh.dir.path().string());
-    Platform p{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, faulty};
-    ProgramState s(p);
-    for (const char* name : {"korvanel.err", "korvanel.hlp", "korvanel.idx"}) {
-      std::filesystem::copy_file(builtCompanionDir() / name, fresh.dir / name);
-    }
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    StartupFiles& faulty = start.files;
+    ProgramState& s = start.state;
     faulty.failAt(testing::FaultyFiles::Call::rename, 1, ENOSPC);
     fresh.keyboard.type("t").type("k").type("Ann");
     fresh.keyboard.pressExtended(key::f10);
@@ -400,7 +388,7 @@ TEST_F(InitialSetupTest, AFailedSaveIsExplainedAndCanBeTriedAgain) {
       const std::string shown = fresh.screen.dump();
       EXPECT_NE(shown.find("could not write its options file"), std::string::npos) << shown;
       EXPECT_NE(shown.find("Error 61: the disk is full"), std::string::npos) << shown;
-      ProgramState again(p);
+      ProgramState again(start.platform);
       faulty.failAt(testing::FaultyFiles::Call::rename, 1, ENOSPC);
       fresh.keyboard.type("t").type("k").type("Ann");
       fresh.keyboard.pressExtended(key::f10);
