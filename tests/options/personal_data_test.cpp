@@ -41,18 +41,31 @@ TEST_F(PersonalDataTest, DrawsLabelsAndFillsFieldsFromTheOptions) {
   keys().pressPlain(key::escape);
   EXPECT_EQ(editPersonalData(state), PersonalDataResult::Left);
 
-  EXPECT_EQ(textAt(tp.screen, 1, 33, 13), "PERSONAL DATA");
-  EXPECT_EQ(textAt(tp.screen, 3, 12, 27), "Your Full Name  (Required):");
-  EXPECT_EQ(textAt(tp.screen, 14, 17, 5), "City:");
-  EXPECT_EQ(textAt(tp.screen, 14, 44, 6), "State:");
-  EXPECT_EQ(textAt(tp.screen, 14, 54, 4), "Zip:");
-  EXPECT_EQ(textAt(tp.screen, 16, 17, 6), "Phone:");
-  EXPECT_EQ(textAt(tp.screen, 16, 41, 6), "Other:");
-  EXPECT_EQ(textAt(tp.screen, 3, 44, 9), "Ann Smith");
-  EXPECT_EQ(textAt(tp.screen, 14, 23, 6), "Dayton");
-  EXPECT_EQ(textAt(tp.screen, 14, 51, 2), "OH");
-  EXPECT_EQ(textAt(tp.screen, 14, 59, 5), "45402");
-  EXPECT_EQ(textAt(tp.screen, 16, 49, 8), "Pager 12");
+  struct Shown {
+    int row, column;
+    std::string text;
+  };
+  const Shown shown[] = {
+      // Title and labels.
+      {1, 33, "PERSONAL DATA"},
+      {3, 12, "Your Full Name  (Required):"},
+      {14, 17, "City:"},
+      {14, 44, "State:"},
+      {14, 54, "Zip:"},
+      {16, 17, "Phone:"},
+      {16, 41, "Other:"},
+      // The fields, filled from the options.
+      {3, 44, "Ann Smith"},
+      {14, 23, "Dayton"},
+      {14, 51, "OH"},
+      {14, 59, "45402"},
+      {16, 49, "Pager 12"},
+  };
+  for (const Shown& s : shown) {
+    EXPECT_EQ(textAt(tp.screen, s.row, s.column, static_cast<int>(s.text.size())), s.text)
+        << s.row << "," << s.column << "\n"
+        << tp.screen.dump();
+  }
 }
 
 TEST_F(PersonalDataTest, UnchangedFormLeavesWithoutAQuestion) {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -69,29 +70,42 @@ char32_t seenGlyph(char32_t g) {
   return g == 0 ? U' ' : g;
 }
 
+// Compares every cell the emulator shows with the model; `fault` describes a cell that
+// differs (empty when it agrees). The first few differences are reported.
+template <typename Fault>
+void expectEveryCell(Rig& rig, Fault fault) {
+  int wrong = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const std::string what = fault(rig.model.cell(row, column), rig.emulator.cell(row, column));
+      if (!what.empty() && ++wrong <= 5)
+        ADD_FAILURE() << "cell " << row << "," << column << ": " << what;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+std::string describe(const Cell& want, const testing::EmulatedCell& seen) {
+  std::ostringstream out;
+  out << "glyph U+" << std::hex << static_cast<unsigned>(seen.glyph) << std::dec << " fg "
+      << seen.foreground << " bg " << seen.background << " bold " << seen.bold << " blink "
+      << seen.blink << "; model glyph " << int{want.glyph} << " fg " << int{want.foreground}
+      << " bg " << int{want.background} << " blink " << want.blink;
+  return out.str();
+}
+
 TEST(Presenter, SixteenColourTerminalShowsEveryCellAsTheModelHoldsIt) {
   Rig rig("xterm-256color");
   ASSERT_EQ(rig.terminal.colourMode(), terminal::ColourMode::sixteen);
   fillWithEverything(rig.model);
   rig.present();
-  int wrong = 0;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Cell& want = rig.model.cell(row, column);
-      testing::EmulatedCell seen = rig.emulator.cell(row, column);
-      bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) &&
-                  seen.foreground == kAnsi[want.foreground] &&
-                  seen.background == kAnsi[want.background] && seen.blink == want.blink &&
-                  !seen.bold;
-      if (!same && ++wrong <= 5)
-        ADD_FAILURE() << "cell " << row << "," << column << ": glyph U+" << std::hex
-                      << static_cast<unsigned>(seen.glyph) << std::dec << " fg " << seen.foreground
-                      << " bg " << seen.background << " blink " << seen.blink << "; model glyph "
-                      << int{want.glyph} << " fg " << int{want.foreground} << " bg "
-                      << int{want.background};
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  expectEveryCell(rig, [](const Cell& want, const testing::EmulatedCell& seen) {
+    const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) &&
+                      seen.foreground == kAnsi[want.foreground] &&
+                      seen.background == kAnsi[want.background] && seen.blink == want.blink &&
+                      !seen.bold;
+    return same ? std::string() : describe(want, seen);
+  });
 }
 
 TEST(Presenter, EightColourTerminalUsesBoldForBrightForegrounds) {
@@ -99,27 +113,18 @@ TEST(Presenter, EightColourTerminalUsesBoldForBrightForegrounds) {
   ASSERT_EQ(rig.terminal.colourMode(), terminal::ColourMode::eight);
   fillWithEverything(rig.model);
   rig.present();
-  int wrong = 0;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const Cell& want = rig.model.cell(row, column);
-      testing::EmulatedCell seen = rig.emulator.cell(row, column);
-      int fg = kAnsi[want.foreground & 7];
-      int bg = kAnsi[want.background];
-      // Light grey on black is the fixed colour pair 0: the terminal's default colours.
-      bool defaultPair = (want.foreground & 7) == 7 && want.background == 0;
-      bool coloursOk = defaultPair ? (seen.foreground == fg || seen.foreground == -1) &&
-                                         (seen.background == bg || seen.background == -1)
-                                   : seen.foreground == fg && seen.background == bg;
-      bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && coloursOk &&
-                  seen.bold == (want.foreground >= 8) && seen.blink == want.blink;
-      if (!same && ++wrong <= 5)
-        ADD_FAILURE() << "cell " << row << "," << column << ": fg " << seen.foreground << " bg "
-                      << seen.background << " bold " << seen.bold << "; model fg "
-                      << int{want.foreground} << " bg " << int{want.background};
-    }
-  }
-  EXPECT_EQ(wrong, 0);
+  expectEveryCell(rig, [](const Cell& want, const testing::EmulatedCell& seen) {
+    const int fg = kAnsi[want.foreground & 7];
+    const int bg = kAnsi[want.background];
+    // Light grey on black is the fixed colour pair 0: the terminal's default colours.
+    const bool defaultPair = (want.foreground & 7) == 7 && want.background == 0;
+    const bool coloursOk = defaultPair ? (seen.foreground == fg || seen.foreground == -1) &&
+                                             (seen.background == bg || seen.background == -1)
+                                       : seen.foreground == fg && seen.background == bg;
+    const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && coloursOk &&
+                      seen.bold == (want.foreground >= 8) && seen.blink == want.blink;
+    return same ? std::string() : describe(want, seen);
+  });
 }
 
 TEST(Presenter, TerminalWithoutColourFallsBackToAttributes) {

@@ -28,41 +28,11 @@ std::string readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every topic a screen asks for: the documented list, and whatever the sources set, so a
-// screen added later cannot ask for a topic the help files lack.
+// Every topic a screen asks for: the program's list of topics with their links, and
+// whatever the sources set, so a screen added later cannot ask for a topic the help
+// files lack.
 std::set<std::string> requestedTopics() {
-  std::set<std::string> topics = {
-      "MAIN MENU",
-      "CEU FILE MENU",
-      "ARCHIVE MENU",
-      "REPORTS MENU",
-      "FILTERS MENU",
-      "OPTIONS MENU",
-      "COLORS MENU",
-      "ADDING RECORDS",
-      "EDITING RECORDS",
-      "DELETING RECORDS",
-      "ARCHIVING RECORDS",
-      "SORTING CEU RECORDS",
-      "USING DATE FILTERS",
-      "USING CODE FILTERS",
-      "PRINTING REPORTS",
-      "SAVING REPORTS TO TEXT FILE",
-      "UPDATING PERSONAL DATA",
-      "UNITS TO HOURS FACTOR",
-      "TOGGLING SOUND ON/OFF",
-      "ADJUSTING PRINT OPTIONS",
-      "CUSTOM COLORS",
-      "EDITING KEYS",
-      "EDITING TIPS",
-      "HELP",
-      "QUICK TOTALS",
-      "UNDOING CHANGES",
-      "REMOVING FILTERS",
-      "VIEWING REPORTS ON SCREEN",
-      "PURGING ARCHIVE FILE",
-      "ALTERNATE COLORS",
-  };
+  std::set<std::string> topics;
   const std::regex assignment(R"(helpTopic\s*=\s*"([^"]*)\")");
   for (const auto& entry :
        fs::recursive_directory_iterator(fs::path(KORVANEL_SOURCE_DIR) / "src")) {

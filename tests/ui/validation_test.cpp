@@ -62,6 +62,20 @@ class ValidationTest : public ::testing::Test {
     EXPECT_EQ((ColourPair{corner.foreground, corner.background}), kErrorBox) << context;
   }
 
+  // Runs one check on a cleared screen, with the flag set the opposite way so a check
+  // that leaves it alone fails, and expects its verdict, flag, beep and box.
+  template <typename Check>
+  void expectVerdict(Check check, const std::string& message, const std::string& context) {
+    tp.screen.clear();
+    tp.speaker.tones.clear();
+    state.invalidFlag = message.empty();
+    const bool valid = check();
+    EXPECT_EQ(valid, message.empty()) << context;
+    EXPECT_EQ(state.invalidFlag, !message.empty()) << context;
+    EXPECT_EQ(beeps(), message.empty() ? 0 : 1) << context;
+    expectErrorBox(kBoxTop, message, context);
+  }
+
   int beeps() const {
     int n = 0;
     for (const Tone& t : tp.speaker.tones) n += t == Tone{100, 4};
@@ -111,16 +125,8 @@ TEST_F(ValidationTest, Dates) {
       {"2 ", "29", "1997", kLeap},
   };
   for (const auto& tc : cases) {
-    const std::string context = tc.month + "/" + tc.day + "/" + tc.year;
-    tp.screen.clear();
-    tp.speaker.tones.clear();
-    // Start from the opposite of the expected flag, so a check that leaves it alone fails.
-    state.invalidFlag = tc.message.empty();
-    const bool valid = validateDate(state, tc.month, tc.day, tc.year, kTitleRow);
-    EXPECT_EQ(valid, tc.message.empty()) << context;
-    EXPECT_EQ(state.invalidFlag, !tc.message.empty()) << context;
-    EXPECT_EQ(beeps(), tc.message.empty() ? 0 : 1) << context;
-    expectErrorBox(kBoxTop, tc.message, context);
+    expectVerdict([&] { return validateDate(state, tc.month, tc.day, tc.year, kTitleRow); },
+                  tc.message, tc.month + "/" + tc.day + "/" + tc.year);
   }
 }
 
@@ -168,15 +174,8 @@ TEST_F(ValidationTest, ValueLimits) {
       {"1 00", "", "", kUnits},
   };
   for (const auto& tc : cases) {
-    const std::string context = tc.units + " | " + tc.hours + " | " + tc.cost;
-    tp.screen.clear();
-    tp.speaker.tones.clear();
-    state.invalidFlag = tc.message.empty();
-    const bool valid = checkValueLimits(state, tc.units, tc.hours, tc.cost, kTitleRow);
-    EXPECT_EQ(valid, tc.message.empty()) << context;
-    EXPECT_EQ(state.invalidFlag, !tc.message.empty()) << context;
-    EXPECT_EQ(beeps(), tc.message.empty() ? 0 : 1) << context;
-    expectErrorBox(kBoxTop, tc.message, context);
+    expectVerdict([&] { return checkValueLimits(state, tc.units, tc.hours, tc.cost, kTitleRow); },
+                  tc.message, tc.units + " | " + tc.hours + " | " + tc.cost);
   }
 }
 
