@@ -1,0 +1,113 @@
+# Shared pieces of the end-to-end journeys: the installed program in tmux on a temporary
+# data directory. A journey script sets -euo pipefail, then sources this file with the
+# build directory and the journey name as its arguments ($1, $2 of the script).
+
+build="$1"
+journey="$2"
+command -v tmux >/dev/null || { echo "tmux is needed for the end-to-end tests" >&2; exit 1; }
+
+work="$(mktemp -d)"
+socket="korvanel-e2e-$$"
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  tmux -L "$socket" capture-pane -p -t korvanel 2>/dev/null >&2 || true
+  exit 1
+}
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+program="$prefix/bin/korvanel"
+[ -x "$program" ] || fail "install gave no $program"
+for name in korvanel.err korvanel.hlp korvanel.idx; do
+  [ -f "$prefix/share/korvanel/$name" ] || fail "install gave no share/korvanel/$name"
+done
+
+data="$work/data"
+mkdir -p "$data"
+status="$work/status"
+
+# Starts the program in its own 80x25 terminal. The terminal's settings are taken before
+# and after (the status is written last), so the journey can prove the program gave the
+# terminal back as it found it.
+start() {
+  tmux -f /dev/null -L "$socket" new-session -d -s korvanel -x 80 -y 25 \
+    "cd '$data' && stty -g > '$work/stty.before'; '$program'; rc=\$?; \
+     stty -g > '$work/stty.after'; echo \$rc > '$status'; sleep 600"
+}
+
+screen() { tmux -L "$socket" capture-pane -p -t korvanel; }
+
+# Waits until the screen shows a text, polling, at most 20 seconds.
+wait_for() {
+  local text="$1"
+  for _ in $(seq 1 200); do
+    if screen | grep -qF -- "$text"; then return 0; fi
+    sleep 0.1
+  done
+  fail "the screen never showed: $text"
+}
+
+wait_for_end() {
+  for _ in $(seq 1 200); do
+    [ -s "$status" ] && return 0
+    sleep 0.1
+  done
+  fail "the program did not end"
+}
+
+keys() { tmux -L "$socket" send-keys -t korvanel "$@"; }
+
+copy_companions() {
+  for name in korvanel.err korvanel.hlp korvanel.idx; do
+    [ "$name" = "${1:-}" ] || cp "$prefix/share/korvanel/$name" "$data/"
+  done
+}
+
+# A complete options file: ten personal values, twelve print flags, title, sound,
+# factor, forty colour numbers and the custom-colours flag.
+write_options_file() {
+  {
+    printf '"Ann Smith"\r\n'
+    for _ in $(seq 1 9); do printf '""\r\n'; done
+    for flag in X " " " " X X " " X " " " " " " " " X; do printf '"%s"\r\n' "$flag"; done
+    printf '"CONTINUING EDUCATION COURSE REPORT"\r\n"ON"\r\n0\r\n'
+    for _ in $(seq 1 20); do printf '7\r\n0\r\n'; done
+    printf '"NO"\r\n'
+  } > "$data/korvanel.cfg"
+}
+
+# Names and contents of the data directory.
+listing() { (cd "$data" && for f in *; do echo "$f $(md5sum < "$f")"; done); }
+
+# Runs the set-up of a first start up to the main menu.
+set_up_to_menu() {
+  wait_for "Strike any key to continue"
+  keys x
+  wait_for "I N I T I A L   S E T U P"
+  keys x
+  wait_for "PERSONAL DATA"
+  keys "Ann Smith"
+  wait_for "Ann Smith"
+  keys F10
+  wait_for "M A I N   M E N U"
+}
+
+leave_from_menu() {
+  keys Escape
+  wait_for "Confirm:  Exit KORVANEL"
+  keys y
+  wait_for_end
+  [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
+  cmp -s "$work/stty.before" "$work/stty.after" ||
+    fail "the terminal settings were not restored: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
+  [ "$(tmux -L "$socket" display-message -p -t korvanel '#{alternate_on}')" = 0 ] ||
+    fail "the terminal was left on the alternate screen"
+}
+
