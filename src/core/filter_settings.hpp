@@ -16,6 +16,9 @@ struct FilterSettings {
   std::string dateFilterText = "NONE";
   std::string codeFilterText = "NONE";
   std::string codeFilter;
+  // Results of the latest code and date test: "SKIP" when the record failed, else empty.
+  std::string codeResult;
+  std::string dateResult;
 };
 
 }  // namespace korvanel

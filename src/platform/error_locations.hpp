@@ -2,7 +2,11 @@
 
 // The fixed location numbers the error box shows, so that a user can quote where a
 // failure arose. One table for the whole program; each module keeps to its range:
-// 1000s shell, 2000s toolkit, 3000s course records, 4000s reports, 5000s options.
+// 1000s shell, 2000s toolkit, 3000s course records, 4000s reports, 5000s options;
+// 600s the file service, 700s the printer service. Within a range: shell start-up
+// 1110-1199 and 1700-1799; record-file layer 3160-3199, record screens 3200-3999;
+// screen and file reports 4000-4399 and 4500-4999, printed report 4400-4499; options
+// screens 5000-5099 and 5300-5999, print options 5200-5299.
 // Numbers are never reused or renumbered once released.
 namespace korvanel::loc {
 

@@ -11,6 +11,7 @@
 #include "shell/startup.hpp"
 #include "ui/box.hpp"
 #include "ui/message_boxes.hpp"
+#include "ui/not_built.hpp"
 
 namespace korvanel {
 
@@ -30,13 +31,6 @@ MenuDefinition mainMenuDefinition() {
   menu.helpTopic = "MAIN MENU";
   menu.statusKind = "Mainmenu";
   return menu;
-}
-
-MenuOutcome showNotBuiltYet(ProgramState& state) {
-  clearWorkRows(state, 18, 23);
-  showMessageBox(state, 18, " This part of KORVANEL is not built yet ");
-  waitForKey(state, 21);
-  return MenuOutcome::Redraw;
 }
 
 MenuOutcome confirmExit(ProgramState& state) {

@@ -11,9 +11,6 @@ struct ProgramState;
 // The main menu's definition: title, the eight items, geometry, status kind, help topic.
 MenuDefinition mainMenuDefinition();
 
-// " This part of KORVANEL is not built yet " under the items; waits for a key.
-MenuOutcome showNotBuiltYet(ProgramState& state);
-
 // The exit question on rows 19-21; "YES" ends the program, "NO" keeps the pointer.
 MenuOutcome confirmExit(ProgramState& state);
 
