@@ -6,6 +6,7 @@
 #include "core/program_state.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/screen_model.hpp"
+#include "platform/terminal/cups_printer.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "shell/instance_lock.hpp"
 #include "shell/startup.hpp"
@@ -33,7 +34,9 @@ int main() {
       TerminalSession session(screen);
       PosixFiles files(directory);
       files.removeStaleTemporaries();
-      Platform platform{screen, session.keyboard(), session.speaker(), session.clock(), files};
+      terminal::CupsPrinter printer;
+      Platform platform{screen, session.keyboard(), session.speaker(), session.clock(), files,
+                        printer};
       ProgramState state(platform);
       status = startProgram(state);
       session.present();

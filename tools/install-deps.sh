@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libasound2-dev
+  libcups2-dev cups-daemon cups-client
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   tmux clang libclang-rt-14-dev
 )

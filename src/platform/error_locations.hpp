@@ -28,6 +28,14 @@ inline constexpr int initialSetup = 1600;
 inline constexpr int toolkit = 2000;
 inline constexpr int fieldEditor = 2500;
 
+// Printer service (700-799)
+inline constexpr int printerNoDefault = 700;
+inline constexpr int printerServiceUnavailable = 701;
+inline constexpr int printerNotAccepting = 702;
+inline constexpr int printerTimedOut = 703;
+inline constexpr int printerTransferBroken = 704;
+inline constexpr int printerRefused = 705;
+
 // Course records
 inline constexpr int readRecordLine = 3100;
 inline constexpr int loadRecordTable = 3110;

@@ -3,6 +3,7 @@
 #include "platform/clock.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
 #include "platform/screen_model.hpp"
 #include "platform/speaker.hpp"
 
@@ -16,6 +17,7 @@ struct Platform {
   Speaker& speaker;
   Clock& clock;
   Files& files;
+  Printer& printer;
 };
 
 }  // namespace korvanel

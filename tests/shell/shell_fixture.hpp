@@ -67,7 +67,7 @@ struct FreshStart {
   }
   testing::TestPlatform tp;
   StartupFiles files{tp.dir.path().string()};
-  Platform platform{tp.screen, tp.keyboard, tp.speaker, tp.clock, files};
+  Platform platform{tp.screen, tp.keyboard, tp.speaker, tp.clock, files, tp.printer};
   ProgramState state{platform};
 };
 
@@ -135,7 +135,7 @@ class ShellTest : public ::testing::Test {
 
   testing::TestPlatform tp;
   StartupFiles files{tp.dir.path().string()};
-  Platform platform{tp.screen, tp.keyboard, tp.speaker, tp.clock, files};
+  Platform platform{tp.screen, tp.keyboard, tp.speaker, tp.clock, files, tp.printer};
   ProgramState state{platform};
 };
 

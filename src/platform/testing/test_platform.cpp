@@ -1,11 +1,11 @@
 #include "platform/testing/test_platform.hpp"
 
+#include <unistd.h>
 #include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
 
 #include "platform/cp437.hpp"
 
@@ -54,12 +54,31 @@ std::string ScriptedKeyboard::pollKey() {
   return next(true);
 }
 
+bool RecordingPrinter::hasDefaultPrinter() {
+  ++checks;
+  if (checkFailure) {
+    KorvanelError e = *checkFailure;
+    checkFailure.reset();
+    throw e;
+  }
+  return defaultPrinter;
+}
+
+void RecordingPrinter::printJob(std::string_view bytes) {
+  if (jobFailure) {
+    KorvanelError e = *jobFailure;
+    jobFailure.reset();
+    throw e;
+  }
+  jobs.emplace_back(bytes);
+}
+
 TempDirectory::TempDirectory() {
   static std::atomic<int> counter{0};
   auto base = std::filesystem::temp_directory_path();
   for (;;) {
-    auto candidate = base / ("korvanel-test-" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++));
+    auto candidate =
+        base / ("korvanel-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     if (std::filesystem::create_directory(candidate)) {
       path_ = candidate;
       break;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -76,6 +77,21 @@ class RecordingSpeaker : public Speaker {
   void tone(int frequencyHz, int ticks) override { tones.push_back({frequencyHz, ticks}); }
 };
 
+// A printer that keeps the bytes of each job. It fails on cue: `checkFailure` is thrown
+// by the next hasDefaultPrinter, `jobFailure` by the next printJob (which then keeps
+// nothing), each once.
+class RecordingPrinter : public Printer {
+ public:
+  bool defaultPrinter = true;
+  std::vector<std::string> jobs;
+  std::optional<KorvanelError> checkFailure;
+  std::optional<KorvanelError> jobFailure;
+  int checks = 0;
+
+  bool hasDefaultPrinter() override;
+  void printJob(std::string_view bytes) override;
+};
+
 // A fresh directory under the system temp dir, removed with the object.
 class TempDirectory {
  public:
@@ -98,8 +114,8 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
-// The whole test platform: screen model, scripted keyboard, fake clock, recording speaker
-// and real files in a temporary directory.
+// The whole test platform: screen model, scripted keyboard, fake clock, recording speaker,
+// recording printer and real files in a temporary directory.
 struct TestPlatform {
   TestPlatform();
   explicit TestPlatform(std::unique_ptr<Files> files);
@@ -108,9 +124,10 @@ struct TestPlatform {
   ScriptedKeyboard keyboard{screen};
   FakeClock clock;
   RecordingSpeaker speaker;
+  RecordingPrinter printer;
   TempDirectory dir;
   std::unique_ptr<Files> files;
-  Platform platform{screen, keyboard, speaker, clock, *files};
+  Platform platform{screen, keyboard, speaker, clock, *files, printer};
 };
 
 // Screen reading helpers; texts come back as UTF-8 so tests can compare with literals.

@@ -1,0 +1,166 @@
+#include "platform/terminal/cups_printer.hpp"
+
+#include <cups/cups.h>
+#include <pthread.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <memory>
+#include <string>
+
+namespace korvanel::terminal {
+namespace {
+
+// A server that accepts the connection and then stops answering must not hang the
+// program: after this long without progress the request is given up.
+constexpr int kConnectTimeoutMs = 30000;
+constexpr double kAnswerTimeoutSeconds = 30.0;
+
+const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
+  return nullptr;
+}
+
+int giveUp(http_t*, void*) {
+  return 0;
+}
+
+struct HttpClose {
+  void operator()(http_t* http) const { httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, HttpClose>;
+
+struct DestFree {
+  void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+using Destination = std::unique_ptr<cups_dest_t, DestFree>;
+
+// A write to a connection the server has closed raises SIGPIPE, whose default action
+// would end the program with the terminal still taken over. It stays blocked while this
+// thread talks to the server, and one that arrived meanwhile is taken off unseen.
+class SigpipeBlocked {
+ public:
+  SigpipeBlocked() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, &previous_);
+  }
+  ~SigpipeBlocked() {
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    const timespec none{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SigpipeBlocked(const SigpipeBlocked&) = delete;
+  SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
+
+ private:
+  sigset_t previous_{};
+};
+
+std::string lastErrorText() {
+  const char* text = cupsLastErrorString();
+  return text ? text : "";
+}
+
+// What a failed call means: a time-out wherever it happened, otherwise by the status
+// the service reported, `otherwise` when that says nothing more.
+PrinterFailure classify(http_t* http, PrinterFailure otherwise) {
+  if (http && httpError(http) == ETIMEDOUT) return PrinterFailure::TimedOut;
+  switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_TIMEOUT:
+      return PrinterFailure::TimedOut;
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return PrinterFailure::ServiceUnavailable;
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return PrinterFailure::NotAcceptingJobs;
+    default:
+      return otherwise;
+  }
+}
+
+Connection connectToService() {
+  errno = 0;
+  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                               kConnectTimeoutMs, nullptr));
+  if (!http) {
+    const int err = errno;
+    throw printerError(
+        err == ETIMEDOUT ? PrinterFailure::TimedOut : PrinterFailure::ServiceUnavailable,
+        std::string("cannot reach the printing service at ") + cupsServer());
+  }
+  httpSetTimeout(http.get(), kAnswerTimeoutSeconds, giveUp, nullptr);
+  return http;
+}
+
+// The default destination, or empty when the service names none.
+Destination defaultDestination(http_t* http) {
+  Destination dest(cupsGetNamedDest(http, nullptr, nullptr));
+  if (dest) return dest;
+  const ipp_status_t status = cupsLastError();
+  if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) return {};
+  throw printerError(classify(http, PrinterFailure::Refused), lastErrorText());
+}
+
+// A job that cannot be completed is cancelled on a connection of its own (the job's
+// own may be broken), so it never waits in the queue for a later start of the service.
+void cancelJob(const char* destination, int job) {
+  Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                               kConnectTimeoutMs, nullptr));
+  if (!http) return;
+  httpSetTimeout(http.get(), kAnswerTimeoutSeconds, giveUp, nullptr);
+  cupsCancelJob2(http.get(), destination, job, 0);
+}
+
+}  // namespace
+
+CupsPrinter::CupsPrinter() {
+  cupsSetPasswordCB2(noPassword, nullptr);
+}
+
+bool CupsPrinter::hasDefaultPrinter() {
+  SigpipeBlocked quiet;
+  Connection http = connectToService();
+  return defaultDestination(http.get()) != nullptr;
+}
+
+void CupsPrinter::printJob(std::string_view bytes) {
+  SigpipeBlocked quiet;
+  Connection http = connectToService();
+  Destination dest = defaultDestination(http.get());
+  if (!dest) throw printerError(PrinterFailure::NoDefaultPrinter, "no default destination");
+  const char* name = dest->name;
+
+  const int job = cupsCreateJob(http.get(), name, "KORVANEL report", 0, nullptr);
+  if (job == 0) throw printerError(classify(http.get(), PrinterFailure::Refused), lastErrorText());
+
+  auto fail = [&](PrinterFailure failure) {
+    const std::string detail = lastErrorText();
+    cancelJob(name, job);
+    throw printerError(failure, detail);
+  };
+  if (cupsStartDocument(http.get(), name, job, "report", CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    fail(classify(http.get(), PrinterFailure::Refused));
+  }
+  if (!bytes.empty() &&
+      cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    fail(classify(http.get(), PrinterFailure::TransferBroken) == PrinterFailure::TimedOut
+             ? PrinterFailure::TimedOut
+             : PrinterFailure::TransferBroken);
+  }
+  if (cupsFinishDocument(http.get(), name) != IPP_STATUS_OK) {
+    // A connection that broke while the last bytes went out is a broken transfer; an
+    // answer from the service is a refusal of its own kind.
+    const int err = httpError(http.get());
+    if (err != 0 && err != ETIMEDOUT) fail(PrinterFailure::TransferBroken);
+    fail(classify(http.get(), PrinterFailure::Refused));
+  }
+}
+
+}  // namespace korvanel::terminal
