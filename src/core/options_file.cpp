@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "core/numeric_text.hpp"
@@ -270,9 +271,12 @@ std::string formatOptionsFile(const ProgramOptions& options) {
   return content;
 }
 
-void saveOptions(ProgramState& state) {
-  state.platform.files.replace(kOptionsFileName, formatOptionsFile(state.options),
-                               loc::saveOptions);
+void saveOptions(ProgramState& state, const ProgramOptions& candidate, int location) {
+  // Formatted before anything is written: a copy that fails for memory leaves all as it was.
+  const std::string content = formatOptionsFile(candidate);
+  ProgramOptions adopted = candidate;
+  state.platform.files.replace(kOptionsFileName, content, location);
+  state.options = std::move(adopted);
   soundCompleted(state);
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_locations.hpp"
+
 namespace korvanel {
 
 class Files;
@@ -29,8 +31,12 @@ bool loadOptions(Files& files, ProgramOptions& options);
 // The 66 lines, CR LF, exactly as the file holds them.
 std::string formatOptionsFile(const ProgramOptions& options);
 
-// Replaces the options file atomically with state.options, then plays soundCompleted.
-// A failure is thrown as a KorvanelError.
-void saveOptions(ProgramState& state);
+// Replaces the options file atomically with `candidate`; only once the new file is in
+// place does `candidate` become state.options and soundCompleted play. A failed write is
+// thrown as a KorvanelError carrying `location`, with the old file, state.options and the
+// speaker untouched, so an option the user saw fail is never in effect nor written later
+// by another save. Every screen that changes an option builds the candidate from a copy.
+void saveOptions(ProgramState& state, const ProgramOptions& candidate,
+                 int location = loc::saveOptions);
 
 }  // namespace korvanel

@@ -5,6 +5,7 @@
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/error_locations.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
 #include "ui/field_editor.hpp"
@@ -83,8 +84,7 @@ std::string cityLine(const ProgramOptions& options) {
   return options.city + ", " + options.state + "  " + options.zip;
 }
 
-PersonalDataResult editPersonalData(ProgramState& state,
-                                    const std::function<void(ProgramState&)>& save) {
+PersonalDataResult editPersonalData(ProgramState& state, const OptionsSave& save) {
   const bool setup = state.setupMode == SetupMode::Setup;
   FormScreen form;
   form.helpTopic = "UPDATING PERSONAL DATA";
@@ -115,8 +115,13 @@ PersonalDataResult editPersonalData(ProgramState& state,
       showMessageBox(state, 18, " ***  You Must Supply Your Name  *** ");
       continue;
     }
-    storePersonalData(state.options, editor);
-    save(state);
+    ProgramOptions candidate = state.options;
+    storePersonalData(candidate, editor);
+    if (save) {
+      save(state, candidate);
+    } else {
+      saveOptions(state, candidate, loc::personalData);
+    }
     return PersonalDataResult::Saved;
   }
 }

@@ -47,4 +47,10 @@ inline constexpr int appendToDataFile = 3150;
 // Options
 inline constexpr int personalData = 5100;
 
+// Options menu and its screens: the save of each screen
+inline constexpr int conversionFactor = 5010;
+inline constexpr int toggleSound = 5020;
+inline constexpr int coloursMenu = 5300;
+inline constexpr int customColours = 5310;
+
 }  // namespace korvanel::loc

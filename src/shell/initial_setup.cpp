@@ -78,14 +78,14 @@ std::function<void(ProgramState&)> guardedHelp(std::function<void(ProgramState&)
   };
 }
 
-// Writes the options file after the form stored the data in memory. Should the write
-// fail, the user may try again (say after freeing disk space) or end with no file
-// changed; the set-up never goes on without its options file.
-void saveDuringSetup(ProgramState& state) {
+// Writes the options with the form's data. Should the write fail, the user may try
+// again (say after freeing disk space) or end with no file changed; the set-up never goes
+// on without its options file.
+void saveDuringSetup(ProgramState& state, const ProgramOptions& candidate) {
   for (;;) {
     int number = 0;
     try {
-      saveOptions(state);
+      saveOptions(state, candidate);
       return;
     } catch (const KorvanelError& e) {
       number = e.number();

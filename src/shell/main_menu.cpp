@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/program_state.hpp"
+#include "options/options_menu.hpp"
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
@@ -53,6 +54,11 @@ MenuOutcome openProductInfo(ProgramState& state) {
   return MenuOutcome::Redraw;
 }
 
+MenuOutcome openOptionsMenu(ProgramState& state) {
+  runOptionsMenu(state);
+  return MenuOutcome::Redraw;
+}
+
 MenuHandlers mainMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {
@@ -60,7 +66,7 @@ MenuHandlers mainMenuHandlers() {
       showNotBuiltYet,                   // filters menu
       showNotBuiltYet,                   // quick totals
       openReportsMenu, showNotBuiltYet,  // archive menu
-      showNotBuiltYet,                   // options menu
+      openOptionsMenu,                   // options menu
       openProductInfo, confirmExit,
   };
   handlers.onEscape = confirmExit;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -311,43 +312,87 @@ TEST_F(OptionsFileOnDisk, MissingFileFailsAndChangesNothing) {
   EXPECT_TRUE(platform.dir.fileNames().empty());
 }
 
-TEST_F(OptionsFileOnDisk, SaveThenLoadThroughTheFiles) {
-  state.options = sampleOptions();
-  state.options.soundSetting = "ON";
-  saveOptions(state);
-  EXPECT_EQ(platform.dir.readFile(kOptionsFileName), formatOptionsFile(state.options));
+TEST_F(OptionsFileOnDisk, SaveWritesTheCandidateThenAdoptsIt) {
+  ProgramOptions candidate = sampleOptions();
+  candidate.soundSetting = "ON";
+  saveOptions(state, candidate);
+  EXPECT_EQ(platform.dir.readFile(kOptionsFileName), formatOptionsFile(candidate));
+  expectSameOptions(state.options, candidate);
   EXPECT_FALSE(platform.speaker.tones.empty());  // the completed sound
 
   ProgramOptions read;
   ASSERT_TRUE(loadOptions(*platform.files, read));
-  expectSameOptions(read, state.options);
+  expectSameOptions(read, candidate);
+}
+
+TEST_F(OptionsFileOnDisk, TheCompletedSoundFollowsTheSettingJustSaved) {
+  struct Case {
+    const char* before;
+    const char* saved;
+    bool tune;
+  };
+  for (const Case c : {Case{"ON", "OFF", false}, Case{"OFF", "ON", true}, Case{"OFF", "OFF", false},
+                       Case{"ON", "ON", true}}) {
+    SCOPED_TRACE(std::string(c.before) + " -> " + c.saved);
+    platform.speaker.tones.clear();
+    state.options.soundSetting = c.before;
+    ProgramOptions candidate = state.options;
+    candidate.soundSetting = c.saved;
+    saveOptions(state, candidate);
+    EXPECT_EQ(platform.speaker.tones.size(), c.tune ? 5u : 0u);
+  }
 }
 
 TEST_F(OptionsFileOnDisk, AnUpperCaseFileIsReadAndReplacedUnderItsName) {
   platform.dir.writeFile("KORVANEL.CFG", formatOptionsFile(sampleOptions()));
   ASSERT_TRUE(loadOptions(*platform.files, state.options));
-  state.options.fullName = "Changed";
-  saveOptions(state);
+  ProgramOptions candidate = state.options;
+  candidate.fullName = "Changed";
+  saveOptions(state, candidate);
   EXPECT_THAT(platform.dir.fileNames(), ::testing::ElementsAre("KORVANEL.CFG"));
-  EXPECT_EQ(platform.dir.readFile("KORVANEL.CFG"), formatOptionsFile(state.options));
+  EXPECT_EQ(platform.dir.readFile("KORVANEL.CFG"), formatOptionsFile(candidate));
 }
 
-TEST(OptionsFileSave, AFailedWriteKeepsTheOldFileAndPlaysNoSound) {
+TEST(OptionsFileSave, AFailedWriteKeepsTheOldFileAndOptionsAndPlaysNoSound) {
   testing::TempDirectory dir;
   auto faulty = std::make_unique<testing::FaultyFiles>(dir.path().string());
   auto& files = *faulty;
   TestPlatform platform(std::move(faulty));
   ProgramState state(platform.platform);
 
-  const std::string old = formatOptionsFile(sampleOptions());
+  state.options = sampleOptions();
+  state.options.soundSetting = "ON";  // so a completed tune would be heard
+  const ProgramOptions before = state.options;
+  const std::string old = formatOptionsFile(before);
   dir.writeFile(kOptionsFileName, old);
-  state.options.fullName = "New Name";
+  ProgramOptions candidate = state.options;
+  candidate.fullName = "New Name";
   for (const auto call : {testing::FaultyFiles::Call::write, testing::FaultyFiles::Call::fsync,
                           testing::FaultyFiles::Call::rename}) {
     files.failAt(call, 1, ENOSPC);
-    EXPECT_THROW(saveOptions(state), KorvanelError);
+    try {
+      saveOptions(state, candidate, 5310);
+      ADD_FAILURE() << "the save did not fail";
+    } catch (const KorvanelError& e) {
+      EXPECT_EQ(e.location(), 5310);
+    }
     EXPECT_EQ(dir.readFile(kOptionsFileName), old);
+    EXPECT_THAT(dir.fileNames(), ::testing::ElementsAre(kOptionsFileName)) << "no temporary left";
+    expectSameOptions(state.options, before);
   }
+  EXPECT_TRUE(platform.speaker.tones.empty());
+}
+
+TEST(OptionsFileSave, ADirectoryInThePlaceOfTheFileFailsAndStaysADirectory) {
+  TestPlatform platform;
+  ProgramState state(platform.platform);
+  std::filesystem::create_directory(platform.dir / kOptionsFileName);
+  ProgramOptions candidate = sampleOptions();
+  candidate.soundSetting = "ON";
+  EXPECT_THROW(saveOptions(state, candidate), KorvanelError);
+  EXPECT_TRUE(std::filesystem::is_directory(platform.dir / kOptionsFileName));
+  EXPECT_THAT(platform.dir.fileNames(), ::testing::ElementsAre(kOptionsFileName));
+  expectSameOptions(state.options, ProgramOptions{});
   EXPECT_TRUE(platform.speaker.tones.empty());
 }
 

@@ -191,14 +191,20 @@ TEST_F(SetupModeTest, NameCheckComesAfterTheQuestion) {
   EXPECT_FALSE(tp.dir.hasFile("korvanel.cfg"));
 }
 
-TEST_F(SetupModeTest, YesWithANameSavesThroughTheGivenWriter) {
+TEST_F(SetupModeTest, YesWithANameHandsTheNewOptionsToTheGivenWriter) {
   int saves = 0;
+  std::string savedName;
   keys().type("Ann");
   keys().pressPlain(key::escape);
   keys().type("y");
-  EXPECT_EQ(editPersonalData(state, [&](ProgramState&) { ++saves; }), PersonalDataResult::Saved);
+  const auto writer = [&](ProgramState&, const ProgramOptions& candidate) {
+    ++saves;
+    savedName = candidate.fullName;
+  };
+  EXPECT_EQ(editPersonalData(state, writer), PersonalDataResult::Saved);
   EXPECT_EQ(saves, 1);
-  EXPECT_EQ(state.options.fullName, "Ann");
+  EXPECT_EQ(savedName, "Ann");
+  EXPECT_EQ(state.options.fullName, "") << "the writer, not the form, puts the data in effect";
 }
 
 }  // namespace

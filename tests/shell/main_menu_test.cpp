@@ -143,7 +143,7 @@ TEST_F(MainMenuTest, TheReportsItemPassesTheDataFilesEmptyFlagAndTheReturnName) 
 
 TEST_F(MainMenuTest, ItemsNotBuiltSayTheirBoxAndComeBackToAFreshMenu) {
   const std::string fresh = freshMenu();
-  for (const char* k : {"1", "c", "S", "3", "q", "4", "G", "5", "a", "6", "P"}) {
+  for (const char* k : {"1", "c", "S", "3", "q", "4", "G", "5", "a"}) {
     SCOPED_TRACE(k);
     keys().type(k);
     runUntilScriptEnds();

@@ -1,0 +1,66 @@
+#include "options/options_menu.hpp"
+
+#include "core/program_state.hpp"
+#include "options/colours_menu.hpp"
+#include "options/conversion_factor.hpp"
+#include "options/personal_data.hpp"
+#include "options/toggle_sound.hpp"
+#include "ui/not_built.hpp"
+
+namespace korvanel {
+
+namespace {
+
+// An item whose screen is left back into this menu, drawn afresh.
+MenuAction thenRedraw(void (*screen)(ProgramState&)) {
+  return [screen](ProgramState& state) {
+    screen(state);
+    return MenuOutcome::Redraw;
+  };
+}
+
+void updatePersonalData(ProgramState& state) {
+  editPersonalData(state);
+}
+
+MenuOutcome leaveMenu(ProgramState&) {
+  return MenuOutcome::Leave;
+}
+
+MenuHandlers optionsMenuHandlers() {
+  MenuHandlers handlers;
+  handlers.actions = {
+      thenRedraw(updatePersonalData),
+      thenRedraw(editConversionFactor),
+      thenRedraw(toggleSound),
+      showNotBuiltYet,  // Adjust Print Options
+      thenRedraw(runColoursMenu),
+      leaveMenu,
+  };
+  return handlers;
+}
+
+}  // namespace
+
+MenuDefinition optionsMenuDefinition() {
+  MenuDefinition menu;
+  menu.title = " O P T I O N S   M E N U ";
+  menu.items = {
+      {"1  U", "pdate Personal Data", 'U'}, {"2  S", "et Units/Hours Factor", 'S'},
+      {"3  T", "oggle Sound Effects", 'T'}, {"4  A", "djust Print Options", 'A'},
+      {"5  C", "hange Screen Colors", 'C'}, {"6  R", "eturn to Main Menu", 'R'},
+  };
+  menu.topRow = 11;
+  menu.bottomRow = 15;
+  menu.firstColumn = 12;
+  menu.secondColumn = 48;
+  menu.helpTopic = "OPTIONS MENU";
+  menu.statusKind = "Submenu";
+  return menu;
+}
+
+void runOptionsMenu(ProgramState& state) {
+  runMenu(state, optionsMenuDefinition(), optionsMenuHandlers());
+}
+
+}  // namespace korvanel
