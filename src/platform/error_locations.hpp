@@ -44,6 +44,16 @@ inline constexpr int reloadFromDataFile = 3130;
 inline constexpr int rewriteDataFile = 3140;
 inline constexpr int appendToDataFile = 3150;
 
+// Filters, quick totals, the screen and text-file reports, the reports menu
+inline constexpr int filtersMenu = 4000;
+inline constexpr int quickTotals = 4100;
+inline constexpr int screenReport = 4200;
+inline constexpr int reportsMenu = 4300;
+inline constexpr int countSelectedRecords = 4310;
+inline constexpr int textFileReport = 4500;
+inline constexpr int textFileRead = 4510;
+inline constexpr int textFileWrite = 4520;
+
 // Options
 inline constexpr int personalData = 5100;
 

@@ -7,6 +7,9 @@
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
+#include "reports/filters_menu.hpp"
+#include "reports/quick_totals.hpp"
+#include "reports/reports_menu.hpp"
 #include "shell/error_report.hpp"
 #include "shell/product_info.hpp"
 #include "shell/startup.hpp"
@@ -46,7 +49,18 @@ MenuOutcome openReportsMenu(ProgramState& state) {
   // The reports menu reads the data file from here and returns to the main menu.
   state.reportFileEmpty = state.dataFileEmpty;
   state.returnMenuName = "Main";
-  return showNotBuiltYet(state);
+  runReportsMenu(state);
+  return MenuOutcome::Redraw;
+}
+
+MenuOutcome openFiltersMenu(ProgramState& state) {
+  runFiltersMenu(state);
+  return MenuOutcome::Redraw;
+}
+
+MenuOutcome openQuickTotals(ProgramState& state) {
+  showQuickTotals(state);
+  return MenuOutcome::Redraw;
 }
 
 MenuOutcome openProductInfo(ProgramState& state) {
@@ -63,8 +77,8 @@ MenuHandlers mainMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {
       showNotBuiltYet,                   // CEU file menu
-      showNotBuiltYet,                   // filters menu
-      showNotBuiltYet,                   // quick totals
+      openFiltersMenu,                   // filters menu
+      openQuickTotals,                   // quick totals
       openReportsMenu, showNotBuiltYet,  // archive menu
       openOptionsMenu,                   // options menu
       openProductInfo, confirmExit,

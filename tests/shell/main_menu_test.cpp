@@ -117,9 +117,9 @@ TEST_F(MainMenuTest, EnterRunsThePointersItem) {
   runUntilScriptEnds();
   EXPECT_TRUE(state.reportFileEmpty) << "the reports are told the data file is empty";
   EXPECT_EQ(state.returnMenuName, "Main");
-  EXPECT_TRUE(screenShows(" This part of KORVANEL is not built yet ")) << screenDump();
+  EXPECT_TRUE(screenShows(" you can produce REPORTS. ")) << screenDump();
 
-  keys().pressExtended(key::up).pressPlain(key::enter);  // item 8 (wraps up from 1)
+  keys().type("z").pressExtended(key::up).pressPlain(key::enter);  // item 8 (wraps up from 1)
   runUntilScriptEnds();
   EXPECT_TRUE(screenShows("Confirm:  Exit KORVANEL")) << screenDump();
 }
@@ -143,7 +143,7 @@ TEST_F(MainMenuTest, TheReportsItemPassesTheDataFilesEmptyFlagAndTheReturnName) 
 
 TEST_F(MainMenuTest, ItemsNotBuiltSayTheirBoxAndComeBackToAFreshMenu) {
   const std::string fresh = freshMenu();
-  for (const char* k : {"1", "c", "S", "3", "q", "4", "G", "5", "a"}) {
+  for (const char* k : {"1", "c", "5", "a"}) {
     SCOPED_TRACE(k);
     keys().type(k);
     runUntilScriptEnds();
@@ -151,6 +151,30 @@ TEST_F(MainMenuTest, ItemsNotBuiltSayTheirBoxAndComeBackToAFreshMenu) {
     EXPECT_TRUE(screenShows("Strike any key"));
     keys().type(k).type("z");
     EXPECT_EQ(runUntilScriptEnds(), fresh);
+  }
+}
+
+TEST_F(MainMenuTest, FiltersTotalsAndReportsOpenTheirScreens) {
+  struct Case {
+    const char* key;
+    bool dataFileEmpty;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"2", false, " F I L T E R S   M E N U "},
+      {"s", false, " F I L T E R S   M E N U "},
+      {"Q", true, " you can calculate TOTALS. "},
+      {"G", false, " R E P O R T S   M E N U "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    state.dataFileEmpty = c.dataFileEmpty;
+    keys().type(c.key);
+    runUntilScriptEnds();
+    EXPECT_TRUE(screenShows(c.shown)) << screenDump();
+    keys().pressPlain(key::escape);  // leaves the submenu or ends the box
+    runUntilScriptEnds();
+    EXPECT_TRUE(screenShows(" M A I N   M E N U ")) << screenDump();
   }
 }
 

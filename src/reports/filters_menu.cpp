@@ -1,0 +1,61 @@
+#include "reports/filters_menu.hpp"
+
+#include "core/program_state.hpp"
+#include "core/record_filters.hpp"
+#include "core/sound_effects.hpp"
+#include "ui/colours.hpp"
+#include "ui/menu.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+MenuDefinition filtersMenuDefinition() {
+  MenuDefinition menu;
+  menu.title = " F I L T E R S   M E N U ";
+  menu.items = {
+      {"1  P", "rior to a Date", 'P'},    {"2  A", "fter a Date", 'A'},
+      {"3  B", "etween Two Dates", 'B'},  {"4  M", "atching Code", 'M'},
+      {"5  N", "one (Process All)", 'N'}, {"6  R", "eturn to Main Menu", 'R'},
+  };
+  menu.topRow = 11;
+  menu.bottomRow = 15;
+  menu.firstColumn = 12;
+  menu.secondColumn = 48;
+  menu.helpTopic = "FILTERS MENU";
+  menu.statusKind = "Submenu";
+  return menu;
+}
+
+// Every action returns to a menu drawn afresh, so the status line shows the new filters.
+MenuAction redrawAfter(void (*action)(ProgramState&)) {
+  return [action](ProgramState& state) {
+    action(state);
+    return MenuOutcome::Redraw;
+  };
+}
+
+}  // namespace
+
+void removeAllFilters(ProgramState& state) {
+  state.filters = FilterSettings{};
+  clearAllMarks(state.records);
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  showMessageBox(state, 10, " ***  All Filters Removed  *** ");
+  soundCompleted(state);
+  waitForKey(state, 18);
+}
+
+void runFiltersMenu(ProgramState& state) {
+  MenuHandlers handlers;
+  handlers.actions = {
+      redrawAfter(editDatePriorTo),  redrawAfter(editDateAfter),
+      redrawAfter(editDateBetween),  redrawAfter(editCodeFilter),
+      redrawAfter(removeAllFilters), [](ProgramState&) { return MenuOutcome::Leave; },
+  };
+  runMenu(state, filtersMenuDefinition(), handlers);
+}
+
+}  // namespace korvanel

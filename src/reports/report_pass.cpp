@@ -1,0 +1,76 @@
+#include "reports/report_pass.hpp"
+
+#include "core/numeric_text.hpp"
+#include "core/program_state.hpp"
+#include "core/record_filters.hpp"
+#include "core/sound_effects.hpp"
+#include "ui/colours.hpp"
+#include "ui/masks.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+// The gap after "Number" holds the running record number.
+constexpr std::string_view kCheckingText = " Checking Record Number       for Match ";
+constexpr int kCountRow = 11;
+constexpr int kCountColumn = 44;
+
+float addSingle(float total, std::string_view text) {
+  return static_cast<float>(static_cast<double>(total) + numericValue(text));
+}
+
+}  // namespace
+
+void ReportTotals::add(const CourseRecord& record) {
+  ++count;
+  unitsTotal = addSingle(unitsTotal, record.units);
+  hoursTotal = addSingle(hoursTotal, record.hours);
+  costTotal = addSingle(costTotal, record.cost);
+}
+
+ReportFileReader::ReportFileReader(ProgramState& state, int location)
+    : bytes_(state.platform.files.read(state.reportFile, location)),
+      reader_(bytes_),
+      location_(location) {}
+
+std::optional<CourseRecord> ReportFileReader::next() {
+  return reader_.readRecordLine(location_);
+}
+
+SelectedCount countSelectedRecords(ProgramState& state, int location) {
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  showMessageBox(state, 10, kCheckingText);
+  setColour(state, ColourRole::MessageBoxHighlight);
+
+  SelectedCount result;
+  ReportFileReader reader(state, location);
+  while (const auto record = reader.next()) {
+    ++result.records;
+    state.screen().write(kCountRow, kCountColumn, formatWithMask("#,###", result.records));
+    if (testRecordFilters(state.filters, *record)) ++result.selected;
+  }
+  return result;
+}
+
+void showNoRecordsMatch(ProgramState& state) {
+  soundWarning(state);
+  showMessageBox(state, 10, " No Records Match the Selected Filters ");
+  waitForKey(state, 18);
+}
+
+std::string trimmedText(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string withoutTrailingBlanks(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+}  // namespace korvanel

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/record_table.hpp"
+#include "records/record_file.hpp"
+
+namespace korvanel {
+
+struct ProgramState;
+
+// A count and three single-precision sums, as the totals and every report keep them:
+// each addition is made in double precision and stored back in single precision.
+struct ReportTotals {
+  int count = 0;
+  float unitsTotal = 0.0f;
+  float hoursTotal = 0.0f;
+  float costTotal = 0.0f;
+
+  // Takes one record: count + 1 and the numeric values of its units, hours and cost.
+  void add(const CourseRecord& record);
+};
+
+// The records of the report file (state.reportFile: the data or the archive file), one at
+// a time in file order. A file that ends inside a record throws error 62 at `location`
+// when that record is reached, so everything before it has been seen.
+class ReportFileReader {
+ public:
+  ReportFileReader(ProgramState& state, int location);
+  ReportFileReader(const ReportFileReader&) = delete;
+  ReportFileReader& operator=(const ReportFileReader&) = delete;
+
+  std::optional<CourseRecord> next();
+
+ private:
+  std::string bytes_;
+  RecordReader reader_;
+  int location_;
+};
+
+// How many records the report file holds, and how many of them pass the filters.
+struct SelectedCount {
+  int records = 0;
+  int selected = 0;
+};
+
+// The counting pass of the printed and the text-file report: the box " Checking Record
+// Number       for Match " at row 10 with the running record number in its gap, one
+// reading of the report file, the filters applied to each record.
+SelectedCount countSelectedRecords(ProgramState& state, int location);
+
+// The warning sound, " No Records Match the Selected Filters " at box row 10 and the
+// any-key pause at row 18.
+void showNoRecordsMatch(ProgramState& state);
+
+// The text without blanks at either end, and without blanks at its end.
+std::string trimmedText(std::string_view text);
+std::string withoutTrailingBlanks(std::string_view text);
+
+}  // namespace korvanel

@@ -1,0 +1,240 @@
+#include "reports/text_file_report.hpp"
+
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "core/numeric_text.hpp"
+#include "core/program_state.hpp"
+#include "core/record_filters.hpp"
+#include "core/sound_effects.hpp"
+#include "platform/error_locations.hpp"
+#include "platform/keyboard.hpp"
+#include "reports/report_pass.hpp"
+#include "ui/box.hpp"
+#include "ui/colours.hpp"
+#include "ui/form.hpp"
+#include "ui/frame.hpp"
+#include "ui/masks.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kColumnHeading =
+    "   Date            Course Name/Remarks         Units    Hours     $ Cost   Codes";
+static_assert(kColumnHeading.size() == 80);
+
+constexpr int kNameRow = 15;
+constexpr int kTextColumn = 6;
+// Row 12 reads "directory of " + path + "." from column 6 and must end by column 80.
+constexpr std::size_t kPathRoom = 80 - (kTextColumn + 13);
+
+std::string rule() {
+  return std::string(80, static_cast<char>(205)) + std::string(kLineEnd);
+}
+
+// Writes `text` at `column` (1-based): blanks fill the line up to the column before it.
+// A line already longer than that just runs on, so an over-long name never makes the
+// padding negative.
+void placeAt(std::string& line, int column, std::string_view text) {
+  const auto before = static_cast<std::size_t>(column - 1);
+  if (line.size() < before) line.append(before - line.size(), ' ');
+  line.append(text);
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The current directory for row 12; a path too long for the row keeps its end, which
+// names the directory, behind a leading "...".
+std::string shownDirectory(std::string path) {
+  if (path.size() > kPathRoom) path = "..." + path.substr(path.size() - (kPathRoom - 3));
+  return path;
+}
+
+FormScreen fileNameScreen(const std::string& directory) {
+  FormScreen form;
+  form.helpTopic = "SAVING REPORTS TO TEXT FILE";
+  form.draw = [directory](ProgramState& state) {
+    ScreenModel& screen = state.screen();
+    setColour(state, ColourRole::WorkSpace);
+    screen.clear();
+    setColour(state, ColourRole::TitlePrompt);
+    screen.write(6, 31, "SAVE TO TEXT FILE");
+    setColour(state, ColourRole::Text);
+    screen.write(9, kTextColumn,
+                 "Enter the name of the file where you wish the text file to be saved.");
+    screen.write(10, kTextColumn,
+                 "The default filename is KORVANEL.TXT.  If you prefer to change this,");
+    screen.write(11, kTextColumn,
+                 "type a new filename below.  The file will be placed in the KORVANEL");
+    screen.write(12, kTextColumn, "directory of " + directory + ".");
+    screen.write(kNameRow, kTextColumn, std::string(22, ' ') + "Filename:          .");
+    setColour(state, ColourRole::TextHighlight);
+    screen.write(10, 30, "KORVANEL.TXT");
+    screen.write(12, kTextColumn + 13, directory);
+    drawEditKeysLine(state);
+  };
+  form.setUpFields = [](ProgramState&, FieldEditor& editor) {
+    editor.add("KORVANEL", 8, kNameRow, 39, input_class::fileName);
+    editor.add("TXT", 3, kNameRow, 48, input_class::fileName);
+  };
+  return form;
+}
+
+// The name form until a name is accepted: the name in capitals, or nothing after ESC.
+std::optional<std::string> askFileName(ProgramState& state) {
+  FieldEditor editor;
+  const FormScreen form = fileNameScreen(shownDirectory(state.platform.files.directoryPath()));
+  openForm(state, editor, form);
+  for (;;) {
+    if (editForm(state, editor, form) == key::escape) return std::nullopt;
+    // The fields keep the texts as they are used, in capitals and trimmed.
+    FormField& name = editor.field(1);
+    FormField& extension = editor.field(2);
+    name.text = upperCase(trimmedText(name.text));
+    extension.text = upperCase(trimmedText(extension.text));
+    if (isReservedReportName(name.text, extension.text)) {
+      errorBeep(state);
+      showMessageBox(state, 18, " ***  File In Use by KORVANEL *** ");
+      continue;
+    }
+    const std::string fileName = name.text + "." + extension.text;
+    if (state.platform.files.exists(fileName) &&
+        !askYesNo(state, 18, "File Already Exists - Overwrite")) {
+      continue;
+    }
+    return fileName;
+  }
+}
+
+// Builds the file in memory and writes it once, whole; ESC writes what the Part keeps
+// (the heading and the records so far) the same way, so a failure never leaves half a
+// file behind and an agreed overwrite is never left truncated.
+void writeTextFile(ProgramState& state, const std::string& fileName, int recordCount) {
+  std::string content =
+      textReportHeading(state, formatLongDate(state, state.platform.clock.date()));
+  ReportTotals totals;
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  showEscToAbort(state, 18);
+  openProgressBox(state, " Creating Text File . . . ");
+
+  ReportFileReader reader(state, loc::textFileRead);
+  for (int i = 1; i <= recordCount; ++i) {
+    if (state.platform.keyboard.pollKey() == key::plain(key::escape)) {
+      state.platform.files.replace(fileName, content, loc::textFileWrite);
+      soundAborted(state);
+      setColour(state, ColourRole::WorkSpace);
+      state.screen().clear();
+      showMessageBox(state, 10, " ***  Process Aborted by User  *** ");
+      waitForKey(state, 18);
+      return;
+    }
+    const auto record = reader.next();
+    if (!record) break;
+    updateProgress(state, i, recordCount);
+    if (!testRecordFilters(state.filters, *record)) continue;
+    content += textReportRecord(*record);
+    totals.add(*record);
+  }
+
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  content += textReportTotals(totals);
+  state.platform.files.replace(fileName, content, loc::textFileWrite);
+  soundCompleted(state);
+  showMessageBox(state, 10, " Text File Created as " + fileName + " ");
+  waitForKey(state, 18);
+}
+
+}  // namespace
+
+bool isReservedReportName(std::string_view namePart, std::string_view extension) {
+  static constexpr std::array<std::string_view, 8> kReserved = {"EXE", "ERR", "IDX", "HLP",
+                                                                "CFG", "DAT", "ARC", "BAK"};
+  if (upperCase(trimmedText(namePart)) != "KORVANEL") return false;
+  const std::string ext = upperCase(trimmedText(extension));
+  for (std::string_view reserved : kReserved) {
+    if (ext == reserved) return true;
+  }
+  return false;
+}
+
+std::string textReportHeading(const ProgramState& state, std::string_view longDate) {
+  std::string first = state.options.fullName;
+  placeAt(first, 36, "KORVANEL");
+  placeAt(first, 80 - static_cast<int>(longDate.size()), longDate);
+
+  const std::string_view file = state.reportFile;
+  const bool archive = file.size() >= 3 && file.substr(file.size() - 3) == "arc";
+  std::string fileLine = "     File:";
+  placeAt(fileLine, 25, archive ? "Archive" : "Data");
+  std::string codeLine = "     Code Filter:";
+  placeAt(codeLine, 25, state.filters.codeFilterText);
+  std::string dateLine = "     Date Filter:";
+  placeAt(dateLine, 25, state.filters.dateFilterText);
+
+  std::string heading;
+  for (const std::string& line : {first, std::string(), std::string()}) {
+    heading.append(line).append(kLineEnd);
+  }
+  heading += rule();
+  for (const std::string& line : {fileLine, codeLine, dateLine}) {
+    heading.append(line).append(kLineEnd);
+  }
+  heading += rule();
+  heading.append(kColumnHeading).append(kLineEnd);
+  heading += rule();
+  return heading;
+}
+
+std::string textReportRecord(const CourseRecord& record) {
+  std::string line =
+      record.month + "/" + record.day + "/" + record.year + "   " + record.courseName;
+  placeAt(line, 49,
+          formatWithMask(
+              "##.#    ###.#    ###.##",
+              {numericValue(record.units), numericValue(record.hours), numericValue(record.cost)}));
+  placeAt(line, 77, record.codes);
+  line.append(kLineEnd);
+  if (!trimmedText(record.remarks).empty()) {
+    std::string remarks;
+    placeAt(remarks, 14, record.remarks);
+    line.append(remarks).append(kLineEnd);
+  }
+  return line;
+}
+
+std::string textReportTotals(const ReportTotals& totals) {
+  std::string block = rule();
+  block.append(formatWithMask("     Total Courses:                   #,###", totals.count))
+      .append(kLineEnd);
+  block.append(formatWithMask("     Total Units:                   #,###.#", totals.unitsTotal))
+      .append(kLineEnd);
+  block.append(formatWithMask("     Total Hours:                  ##,###.#", totals.hoursTotal))
+      .append(kLineEnd);
+  block.append(formatWithMask("     Total Cost:                 $##,###.##", totals.costTotal))
+      .append(kLineEnd);
+  block += rule();
+  return block;
+}
+
+void saveReportAsText(ProgramState& state) {
+  const auto fileName = askFileName(state);
+  if (!fileName) return;
+  const SelectedCount count = countSelectedRecords(state, loc::textFileRead);
+  if (count.selected == 0) {
+    showNoRecordsMatch(state);
+    return;
+  }
+  writeTextFile(state, *fileName, count.records);
+}
+
+}  // namespace korvanel
