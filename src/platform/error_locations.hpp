@@ -44,6 +44,17 @@ inline constexpr int reloadFromDataFile = 3130;
 inline constexpr int rewriteDataFile = 3140;
 inline constexpr int appendToDataFile = 3150;
 
+// Record operations: sort, undo, purge, delete and archive (3600-3999). Archive's two
+// writes have a number each, so the error box says which half failed.
+inline constexpr int sortSave = 3600;
+inline constexpr int undoReadBackup = 3610;
+inline constexpr int undoCheckBackup = 3612;
+inline constexpr int undoReplaceData = 3614;
+inline constexpr int purgeArchive = 3620;
+inline constexpr int deleteReplaceData = 3630;
+inline constexpr int archiveAppend = 3640;
+inline constexpr int archiveReplaceData = 3642;
+
 // Filters, quick totals, the screen and text-file reports, the reports menu
 inline constexpr int filtersMenu = 4000;
 inline constexpr int quickTotals = 4100;

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace korvanel {
+
+struct ProgramState;
+
+// The warning before an operation that cannot be taken back (undo, purge): a message box
+// at `topRow` whose inner width fits the longest line, `lines` centred on its inner rows
+// and the title blinking over the first of them.
+void drawWarningBox(ProgramState& state, int topRow, std::string_view title,
+                    std::span<const std::string> lines);
+
+}  // namespace korvanel

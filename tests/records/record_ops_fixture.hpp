@@ -1,0 +1,138 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/program_state.hpp"
+#include "platform/error.hpp"
+#include "platform/testing/faulty_files.hpp"
+#include "platform/testing/test_platform.hpp"
+#include "records/record_file.hpp"
+#include "ui/colours.hpp"
+
+namespace korvanel::recordtest {
+
+using testing::FaultyFiles;
+using testing::Tone;
+
+inline const std::vector<Tone> kCompletedTune = {
+    {1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
+inline const Tone kCautionTone{200, 4};
+inline const Tone kPromptTone{500, 2};
+inline const Tone kErrorBeep{100, 4};
+
+// Real files that fail on cue and can look at the screen at the moment a file is
+// replaced (what a pass showed while it worked is gone by the time it returns).
+class WatchedFiles : public FaultyFiles {
+ public:
+  using FaultyFiles::FaultyFiles;
+  std::function<void(std::string_view name)> onReplace;
+
+  void replace(std::string_view name, std::string_view content, int location) override {
+    if (onReplace) onReplace(name);
+    FaultyFiles::replace(name, content, location);
+  }
+};
+
+// The scripted keyboard, with a look at the screen whenever a screen waits for a key or
+// a long pass polls for one.
+class WatchedKeyboard : public Keyboard {
+ public:
+  explicit WatchedKeyboard(Keyboard& keys) : keys_(keys) {}
+  std::function<void(const std::string& key)> onPoll;
+  std::function<void()> onWait;  // before every wait for a key
+
+  std::string waitKey(std::optional<std::chrono::milliseconds> timeout) override {
+    if (onWait) onWait();
+    return keys_.waitKey(timeout);
+  }
+  std::string pollKey() override {
+    std::string k = keys_.pollKey();
+    if (onPoll) onPoll(k);
+    return k;
+  }
+
+ private:
+  Keyboard& keys_;
+};
+
+inline std::string linesOf(const std::vector<CourseRecord>& records) {
+  std::string bytes;
+  for (const auto& r : records) bytes += writeRecordLine(r);
+  return bytes;
+}
+
+// A state after start-up on real files: the data file loaded into the table with its
+// backup written, the archive file in place, the Default colours and sound on.
+struct RecordOpsTest : ::testing::Test {
+  RecordOpsTest() {
+    applyColourScheme(state.options, SchemeChoice::Default);
+    state.setupMode = SetupMode::No;
+    state.showHelp = [this](ProgramState& s) { helpShown.push_back(s.helpTopic); };
+  }
+
+  std::unique_ptr<Files> makeFiles() {
+    auto f = std::make_unique<WatchedFiles>(dir.path().string());
+    files = f.get();
+    return f;
+  }
+
+  // Writes the files as a user's directory holds them and runs the start-up load.
+  void start(const std::vector<CourseRecord>& data, const std::string& archive = {}) {
+    dir.writeFile(kDataFileName, linesOf(data));
+    dir.writeFile(kArchiveFileName, archive);
+    loadRecordTable(state);
+    state.dataFileEmpty = state.records.recordCount() == 0;
+    state.archiveFileEmpty = archive.empty();
+    tp.speaker.tones.clear();
+  }
+
+  std::vector<CourseRecord> table() const {
+    std::vector<CourseRecord> out;
+    for (const auto& e : state.records.entries) out.push_back(e.record);
+    return out;
+  }
+
+  // Runs an operation that is expected to fail, and gives the location it failed at.
+  int failureLocation(const std::function<void()>& operation) {
+    try {
+      operation();
+    } catch (const KorvanelError& e) {
+      return e.location();
+    }
+    return 0;
+  }
+
+  std::string text(int row, int column, int length) const {
+    return testing::textAt(tp.screen, row, column, length);
+  }
+  bool screenShows(std::string_view utf8) const {
+    for (int r = 1; r <= ScreenModel::kRows; ++r) {
+      if (testing::rowText(tp.screen, r).find(utf8) != std::string::npos) return true;
+    }
+    return false;
+  }
+  bool tonesContain(const std::vector<Tone>& tune) const {
+    const auto& t = tp.speaker.tones;
+    return std::search(t.begin(), t.end(), tune.begin(), tune.end()) != t.end();
+  }
+
+  testing::ScriptedKeyboard& keys() { return tp.keyboard; }
+
+  testing::TempDirectory dir;
+  WatchedFiles* files = nullptr;
+  testing::TestPlatform tp{makeFiles()};
+  WatchedKeyboard keyboard{tp.keyboard};
+  Platform platform{tp.screen, keyboard, tp.speaker, tp.clock, *tp.files, tp.printer};
+  ProgramState state{platform};
+  std::vector<std::string> helpShown;
+};
+
+}  // namespace korvanel::recordtest
