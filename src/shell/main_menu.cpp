@@ -6,6 +6,8 @@
 #include "options/options_menu.hpp"
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
+#include "records/archive_menu.hpp"
+#include "records/ceu_file_menu.hpp"
 #include "records/record_file.hpp"
 #include "reports/filters_menu.hpp"
 #include "reports/quick_totals.hpp"
@@ -63,6 +65,22 @@ MenuOutcome openQuickTotals(ProgramState& state) {
   return MenuOutcome::Redraw;
 }
 
+MenuOutcome openCeuFileMenu(ProgramState& state) {
+  runCeuFileMenu(state);
+  return MenuOutcome::Redraw;
+}
+
+MenuOutcome openArchiveMenu(ProgramState& state) {
+  ArchiveMenuActions actions;
+  // The archive menu has pointed the reports at the archive file and set their context.
+  actions.generateReports = [](ProgramState& s) {
+    runReportsMenu(s);
+    return MenuOutcome::Redraw;
+  };
+  runArchiveMenu(state, actions);
+  return MenuOutcome::Redraw;
+}
+
 MenuOutcome openProductInfo(ProgramState& state) {
   showProductInfo(state);
   return MenuOutcome::Redraw;
@@ -76,10 +94,10 @@ MenuOutcome openOptionsMenu(ProgramState& state) {
 MenuHandlers mainMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {
-      showNotBuiltYet,                   // CEU file menu
+      openCeuFileMenu,                   // CEU file menu
       openFiltersMenu,                   // filters menu
       openQuickTotals,                   // quick totals
-      openReportsMenu, showNotBuiltYet,  // archive menu
+      openReportsMenu, openArchiveMenu,  // archive menu
       openOptionsMenu,                   // options menu
       openProductInfo, confirmExit,
   };

@@ -24,13 +24,6 @@ bool isOneOf(int c, const char* set) {
   return c != 0 && std::strchr(set, c) != nullptr;
 }
 
-std::string trimBlanks(std::string_view text) {
-  auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 // `value` rounded to `decimals` places, written like decimalText: no trailing zeros, no
 // zero before the point. Sixteen significant digits would show 8.642 as 8.641999999999999,
 // so the rounding has to happen in the text.
@@ -413,6 +406,13 @@ void saveFieldTexts(FieldEditor& editor) {
 
 void restoreFieldTexts(FieldEditor& editor) {
   for (auto& f : editor.fields) f.text = f.savedText;
+}
+
+std::string trimBlanks(std::string_view text) {
+  auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  auto last = text.find_last_not_of(' ');
+  return std::string(text.substr(first, last - first + 1));
 }
 
 std::string fitToWidth(std::string_view text, int width) {

@@ -75,6 +75,10 @@ bool checkChanged(ProgramState& state, const FieldEditor& editor);
 void saveFieldTexts(FieldEditor& editor);
 void restoreFieldTexts(FieldEditor& editor);
 
+// The text without leading and trailing blanks: what checkChanged compares and what the
+// forms store.
+std::string trimBlanks(std::string_view text);
+
 // The text fitted to a width: padded with blanks or cut.
 std::string fitToWidth(std::string_view text, int width);
 

@@ -141,19 +141,6 @@ TEST_F(MainMenuTest, TheReportsItemPassesTheDataFilesEmptyFlagAndTheReturnName) 
   }
 }
 
-TEST_F(MainMenuTest, ItemsNotBuiltSayTheirBoxAndComeBackToAFreshMenu) {
-  const std::string fresh = freshMenu();
-  for (const char* k : {"1", "c", "5", "a"}) {
-    SCOPED_TRACE(k);
-    keys().type(k);
-    runUntilScriptEnds();
-    EXPECT_TRUE(screenShows(" This part of KORVANEL is not built yet ")) << screenDump();
-    EXPECT_TRUE(screenShows("Strike any key"));
-    keys().type(k).type("z");
-    EXPECT_EQ(runUntilScriptEnds(), fresh);
-  }
-}
-
 TEST_F(MainMenuTest, FiltersTotalsAndReportsOpenTheirScreens) {
   struct Case {
     const char* key;
@@ -176,6 +163,34 @@ TEST_F(MainMenuTest, FiltersTotalsAndReportsOpenTheirScreens) {
     runUntilScriptEnds();
     EXPECT_TRUE(screenShows(" M A I N   M E N U ")) << screenDump();
   }
+}
+
+TEST_F(MainMenuTest, TheRecordItemsOpenTheirMenusAndComeBackToAFreshMenu) {
+  const std::string fresh = freshMenu();
+  struct Case {
+    const char* key;
+    const char* title;
+  };
+  for (Case c : {Case{"1", " C E U   F I L E   M E N U "}, Case{"c", " C E U   F I L E   M E N U "},
+                 Case{"5", " A R C H I V E   M E N U "}, Case{"a", " A R C H I V E   M E N U "}}) {
+    SCOPED_TRACE(c.key);
+    keys().type(c.key);
+    runUntilScriptEnds();
+    EXPECT_TRUE(screenShows(c.title)) << screenDump();
+    keys().type(c.key).pressPlain(key::escape);
+    EXPECT_EQ(runUntilScriptEnds(), fresh);
+    EXPECT_EQ(state.reportFile, "korvanel.dat") << "the main menu reads the data file again";
+  }
+}
+
+TEST_F(MainMenuTest, TheArchiveMenuOpensTheReportsMenuOnTheArchiveFile) {
+  state.archiveFileEmpty = false;
+  keys().type("5").type("g");
+  runUntilScriptEnds();
+  EXPECT_TRUE(screenShows(" R E P O R T S   M E N U ")) << screenDump();
+  EXPECT_EQ(state.reportFile, "korvanel.arc");
+  EXPECT_EQ(state.returnMenuName, "Archive");
+  EXPECT_FALSE(state.reportFileEmpty);
 }
 
 TEST_F(MainMenuTest, AnUnknownKeyBeepsAndChangesNothing) {

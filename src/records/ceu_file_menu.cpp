@@ -1,0 +1,59 @@
+#include "records/ceu_file_menu.hpp"
+
+#include "core/program_state.hpp"
+#include "records/record_form.hpp"
+#include "ui/not_built.hpp"
+
+namespace korvanel {
+
+namespace {
+
+// The record operations return to this menu, which is then drawn again.
+template <void (*operation)(ProgramState&)>
+MenuOutcome thenRedraw(ProgramState& state) {
+  operation(state);
+  return MenuOutcome::Redraw;
+}
+
+MenuOutcome leaveMenu(ProgramState&) {
+  return MenuOutcome::Leave;
+}
+
+}  // namespace
+
+MenuDefinition ceuFileMenuDefinition() {
+  MenuDefinition menu;
+  menu.title = " C E U   F I L E   M E N U ";
+  menu.items = {
+      {"1  A", "dd Records", 'A'},    {"2  E", "dit Records", 'E'},
+      {"3  D", "elete Records", 'D'}, {"4  S", "ort List", 'S'},
+      {"5  U", "ndo Changes", 'U'},   {"6  R", "eturn to Main Menu", 'R'},
+  };
+  menu.topRow = 11;
+  menu.bottomRow = 15;
+  menu.firstColumn = 12;
+  menu.secondColumn = 48;
+  menu.helpTopic = "CEU FILE MENU";
+  menu.statusKind = "Submenu";
+  return menu;
+}
+
+void runCeuFileMenu(ProgramState& state) {
+  MenuHandlers handlers;
+  // One line per item, each on its own so that it can change without touching the others.
+  handlers.actions = {
+      thenRedraw<addRecord>,   // 1 Add Records
+      thenRedraw<editRecord>,  // 2 Edit Records
+
+      showNotBuiltYet,  // 3 Delete Records
+
+      showNotBuiltYet,  // 4 Sort List
+
+      showNotBuiltYet,  // 5 Undo Changes
+
+      leaveMenu,  // 6 Return to Main Menu
+  };
+  runMenu(state, ceuFileMenuDefinition(), handlers);
+}
+
+}  // namespace korvanel

@@ -1,0 +1,91 @@
+#include <string>
+
+#include "core/program_state.hpp"
+#include "core/sound_effects.hpp"
+#include "records/record_file.hpp"
+#include "records/record_form.hpp"
+#include "records/record_list.hpp"
+#include "ui/box.hpp"
+#include "ui/colours.hpp"
+#include "ui/field_editor.hpp"
+#include "ui/form.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+constexpr std::string_view kListPrompt =
+    "Type Letter of Record to Edit or Select with Arrow and Press ENTER";
+
+void drawEditScreen(ProgramState& state, int recordNumber) {
+  ScreenModel& screen = state.screen();
+  setColour(state, ColourRole::WorkSpace);
+  screen.clear();
+  setColour(state, ColourRole::TitlePrompt);
+  screen.write(kRecordFormTitleRow, centreColumn(11), "EDIT RECORD");
+  setColour(state, ColourRole::Other);
+  const std::string line = "Editing Record Number " + std::to_string(recordNumber) + " of " +
+                           std::to_string(state.records.recordCount());
+  screen.write(5, centreColumn(static_cast<int>(line.size())), line);
+  // The units-to-hours fill waits until the form has been left once, so a record's own
+  // hours are not overwritten just by passing through the fields.
+  state.changeMark = "OFF";
+  drawRecordForm(state);
+}
+
+// The changed record is written over the data file; if that fails the record in the
+// table is put back, so the table still matches the file.
+void saveEditedRecord(ProgramState& state, const FieldEditor& editor, int recordNumber) {
+  CourseRecord& record =
+      state.records.entries.at(static_cast<std::size_t>(recordNumber - 1)).record;
+  const CourseRecord before = record;
+  storeFormInRecord(state, editor, recordNumber);
+  openProgressBox(state, " Updating CEU File . . . ");
+  bool written = false;
+  try {
+    written = rewriteDataFile(state);
+  } catch (...) {
+    record = before;
+    throw;
+  }
+  if (!written) {
+    record = before;
+    return;
+  }
+  soundCompleted(state);
+}
+
+}  // namespace
+
+void editRecord(ProgramState& state) {
+  if (!dataFileWritable(state)) return;
+  if (state.dataFileEmpty) {
+    showFileEmpty(state, "EDIT");
+    return;
+  }
+  state.helpTopic = "EDITING RECORDS";
+  const ListResult chosen = chooseFromRecordList(state, kListPrompt, false);
+  state.groupMode = false;
+  if (chosen.kind != ListResult::Kind::OneRecord) return;
+  const int i = chosen.recordNumber;
+
+  const AutoFillReset autoFillOff(state);
+  FormScreen form;
+  form.helpTopic = "EDITING RECORDS";
+  form.draw = [i](ProgramState& s) { drawEditScreen(s, i); };
+  form.setUpFields = [i](ProgramState& s, FieldEditor& e) {
+    setUpRecordFields(e, s.records.entries.at(static_cast<std::size_t>(i - 1)).record);
+  };
+  form.beforeEdit = [](ProgramState& s) { s.autoFill = true; };
+
+  FormStore store;
+  store.question = StoreQuestion{"Save to CEU data file", kRecordFormTitleRow + 14};
+  store.accept = acceptRecordForm;
+  store.store = [i](ProgramState& s, FieldEditor& e) { saveEditedRecord(s, e, i); };
+
+  FieldEditor editor;
+  runForm(state, editor, form, store);
+}
+
+}  // namespace korvanel
