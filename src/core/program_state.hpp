@@ -56,11 +56,6 @@ struct ProgramState {
   ProgramOptions options;
   RecordTable records;
   DataWriteGuard dataWriteGuard;
-  // The data file was missing at this start and was created empty. A backup that still
-  // holds courses is then kept (backupKept) instead of being replaced by an empty copy,
-  // so a deleted data file never takes the last copy of the courses with it.
-  bool dataFileCreated = false;
-  bool backupKept = false;
   bool dataFileEmpty = true;
   bool archiveFileEmpty = true;
   FilterSettings filters;

@@ -48,9 +48,19 @@ class KorvanelError : public std::runtime_error {
   int number() const { return number_; }
   int location() const { return location_; }
 
+  // The change the failed call was making is on disk all the same: a rename went through
+  // but the directory sync after it failed, so it may not survive a power cut. A message
+  // must then not say that the file was left as it was.
+  bool changeInPlace() const { return changeInPlace_; }
+  KorvanelError& markChangeInPlace() {
+    changeInPlace_ = true;
+    return *this;
+  }
+
  private:
   int number_;
   int location_;
+  bool changeInPlace_ = false;
 };
 
 // Maps an errno value to the program's error number.

@@ -17,6 +17,11 @@ inline constexpr int startup = 1100;
 inline constexpr int startupArchiveCheck = 1104;
 inline constexpr int startupDataCheck = 1106;
 inline constexpr int startupLoad = 1108;
+// Start-up checks before the error trap is armed (1110-1199).
+inline constexpr int startupOptionsCheck = 1110;
+inline constexpr int startupCompanionCheck = 1112;
+inline constexpr int startupBackupCheck = 1114;
+inline constexpr int startupRestore = 1116;
 inline constexpr int mainMenu = 1200;
 inline constexpr int loadOptions = 1300;
 inline constexpr int saveOptions = 1310;

@@ -1,15 +1,29 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace korvanel {
 
+// An open file read from its start, piece by piece, so that a file of any size can be
+// read without holding it in memory. Closed with the object.
+class FileStream {
+ public:
+  virtual ~FileStream() = default;
+  // Up to `size` bytes into `buffer`; 0 only at the end of the file. A failure throws a
+  // KorvanelError at the location the stream was opened with.
+  virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
 // The one place that touches the file system. Names are looked up in the data directory
 // without regard to case: an existing KORVANEL.DAT is read, replaced, appended to and
 // deleted under its own name, never beside a lower-case twin. Every failure is thrown as
-// a KorvanelError carrying the caller's location number.
+// a KorvanelError carrying the caller's location number. Only plain files are read or
+// written: a directory, FIFO or device in that place is refused with error 75, and no
+// call ever blocks on one.
 class Files {
  public:
   virtual ~Files() = default;
@@ -18,18 +32,27 @@ class Files {
   virtual std::optional<std::string> find(std::string_view name) = 0;
   bool exists(std::string_view name) { return find(name).has_value(); }
 
-  // The whole content (files of this program are small; a file larger than a generous
-  // cap is refused as out of memory rather than read).
+  // The whole content, for the small files (options, help index, error messages): a file
+  // larger than a generous cap is refused with error 75 rather than read. Record files,
+  // which may be of any size, are read with openStream.
   virtual std::string read(std::string_view name, int location) = 0;
 
   // Up to `length` bytes from `offset` (fewer at the end of the file).
   virtual std::string readAt(std::string_view name, long long offset, std::size_t length,
                              int location) = 0;
 
+  // The file opened for reading from its start. This default reads through readAt, one
+  // piece at a time; the real file system keeps the file open instead.
+  virtual std::unique_ptr<FileStream> openStream(std::string_view name, int location);
+
   // Creates or replaces the file atomically: the whole old or the whole new content
   // survives any failure. A new file gets 0666 less the umask, a replaced one keeps its
   // permissions.
   virtual void replace(std::string_view name, std::string_view content, int location) = 0;
+
+  // Replaces `target` with a copy of `source`, byte for byte, as atomically as replace.
+  // This default holds the copy in memory; the real file system streams it.
+  virtual void copy(std::string_view source, std::string_view target, int location);
 
   // Appends all or nothing. A file that does not end with CR LF gets one first, so the
   // old last line stays whole.

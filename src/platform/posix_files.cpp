@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -19,8 +20,9 @@ namespace korvanel {
 
 namespace {
 
-// Every file of the program is small; anything beyond this is refused before it is read
-// so a wrong or hostile file can never exhaust memory.
+// The whole-file read is for the small files (options, help index, error messages);
+// anything beyond this is refused before it is read so a wrong or hostile file can never
+// exhaust memory. Record files are streamed and have no cap.
 constexpr std::size_t kReadCap = 16u * 1024u * 1024u;
 
 // Starts with a dot, so the case-blind look-up of any of the program's names never
@@ -28,9 +30,18 @@ constexpr std::size_t kReadCap = 16u * 1024u * 1024u;
 constexpr std::string_view kTemporaryPrefix = ".korvanel-tmp-";
 
 constexpr char kEndOfFileMark = 26;
+constexpr std::size_t kPieceSize = 65536;
 
 [[noreturn]] void fail(int err, int location, const std::string& detail = {}) {
   throw KorvanelError(errorNumberFromErrno(err), location, detail);
+}
+
+[[noreturn]] void failNotPlain(int location, const std::string& path) {
+  throw KorvanelError(errnum::pathFileAccess, location, path + ": not a plain file");
+}
+
+[[noreturn]] void failTooLarge(int location, const std::string& path) {
+  throw KorvanelError(errnum::pathFileAccess, location, path + ": too large to read");
 }
 
 bool validName(std::string_view name) {
@@ -81,45 +92,108 @@ class FileDescriptor {
   int fd_;
 };
 
-bool isBlankOrLineEnd(char c) {
-  return c == ' ' || c == '\r' || c == '\n';
+// Opens without blocking (a FIFO or a device in place of a file would otherwise hold
+// open() for good) and refuses anything but a plain file. `size` gets its length.
+int openPlainFile(const std::string& path, int flags, int location, off_t& size) {
+  int fd = openRetrying(path, flags | O_NONBLOCK);
+  if (fd < 0) {
+    // A directory opened for writing says EISDIR, one opened for reading only fails here
+    // on the type check below; both are the same refusal.
+    if (errno == EISDIR) failNotPlain(location, path);
+    fail(errno, location, path);
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int err = errno;
+    ::close(fd);
+    fail(err, location, path);
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    failNotPlain(location, path);
+  }
+  size = info.st_size;
+  return fd;
 }
 
-// Reads the run of end-of-file marks, blanks and line ends the file ends with, backwards.
-// `mark` is where the earliest mark in that run stands (-1 when there is none): the
-// record reader stops there, so nothing may be appended behind it. `last` is the file's
-// last byte. False with errno set when a read fails.
-bool scanTail(int fd, off_t length, off_t& mark, char& last) {
-  mark = -1;
-  char chunk[4096];
-  off_t end = length;
-  while (end > 0) {
-    const off_t from =
-        end > static_cast<off_t>(sizeof chunk) ? end - static_cast<off_t>(sizeof chunk) : 0;
-    const auto want = static_cast<std::size_t>(end - from);
-    std::size_t got = 0;
-    while (got < want) {
-      ssize_t n = ::pread(fd, chunk + got, want - got, from + static_cast<off_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) {
-        errno = EIO;  // the file shrank while we looked at it
-        return false;
-      }
-      got += static_cast<std::size_t>(n);
+bool isHarmlessAfterMark(char c) {
+  return c == ' ' || c == '\r' || c == '\n' || c == kEndOfFileMark;
+}
+
+// Reads `want` bytes at `from`; false with errno set when a read fails or the file is
+// shorter than it was.
+bool preadAll(int fd, char* buffer, std::size_t want, off_t from) {
+  std::size_t got = 0;
+  while (got < want) {
+    ssize_t n = ::pread(fd, buffer + got, want - got, from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;  // the file shrank while we looked at it
+      return false;
     }
-    if (end == length) last = chunk[want - 1];
-    for (std::size_t i = want; i-- > 0;) {
-      if (chunk[i] == kEndOfFileMark) {
-        mark = from + static_cast<off_t>(i);
-      } else if (!isBlankOrLineEnd(chunk[i])) {
-        return true;
-      }
-    }
-    end = from;
+    got += static_cast<std::size_t>(n);
   }
   return true;
 }
+
+// Where a record file's data end: at the first end-of-file mark (Ctrl-Z), which the
+// record reader stops at, or at the file's end. `damaged` tells whether anything but
+// blanks, line ends and further marks follows the mark; `last` is the last byte before
+// the end of the data. False with errno set when a read fails.
+struct DataEnd {
+  off_t mark = -1;
+  bool damaged = false;
+  char last = 0;
+};
+bool scanForEndMark(int fd, off_t length, DataEnd& end) {
+  std::vector<char> piece(kPieceSize);
+  for (off_t from = 0; from < length;) {
+    const auto want =
+        static_cast<std::size_t>(std::min<off_t>(static_cast<off_t>(piece.size()), length - from));
+    if (!preadAll(fd, piece.data(), want, from)) return false;
+    for (std::size_t i = 0; i < want; ++i) {
+      if (end.mark < 0) {
+        if (piece[i] == kEndOfFileMark) {
+          end.mark = from + static_cast<off_t>(i);
+        } else {
+          end.last = piece[i];
+        }
+      } else if (!isHarmlessAfterMark(piece[i])) {
+        end.damaged = true;
+        return true;
+      }
+    }
+    from += static_cast<off_t>(want);
+  }
+  return true;
+}
+
+// What keeps an old last line whole: nothing after CR LF or a lone LF, LF after a lone
+// CR, CR LF after anything else.
+std::string separatorAfter(off_t dataLength, char last) {
+  if (dataLength == 0 || last == '\n') return {};
+  return last == '\r' ? "\n" : "\r\n";
+}
+
+class PosixFileStream : public FileStream {
+ public:
+  PosixFileStream(int fd, std::string path, int location)
+      : fd_(fd), path_(std::move(path)), location_(location) {}
+
+  std::size_t read(char* buffer, std::size_t size) override {
+    for (;;) {
+      ssize_t n = ::read(fd_.get(), buffer, size);
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) fail(errno, location_, path_);
+    }
+  }
+
+ private:
+  FileDescriptor fd_;
+  std::string path_;
+  int location_;
+};
 
 std::string randomSuffix() {
   static std::atomic<unsigned> counter{0};
@@ -173,29 +247,22 @@ std::string PosixFiles::diskNameFor(std::string_view name, int location) {
 
 std::string PosixFiles::read(std::string_view name, int location) {
   std::string path = pathOf(diskNameFor(name, location));
-  FileDescriptor fd(openRetrying(path, O_RDONLY));
-  if (fd.get() < 0) fail(errno, location, path);
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) fail(errno, location, path);
-  if (S_ISDIR(info.st_mode)) fail(EISDIR, location, path);
-  if (info.st_size > static_cast<off_t>(kReadCap)) {
-    throw KorvanelError(errnum::outOfMemory, location, path);
-  }
+  off_t size = 0;
+  FileDescriptor fd(openPlainFile(path, O_RDONLY, location, size));
+  if (size > static_cast<off_t>(kReadCap)) failTooLarge(location, path);
   std::string content;
-  content.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
+  content.reserve(static_cast<std::size_t>(size));
+  std::vector<char> buffer(kPieceSize);
   for (;;) {
-    ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       fail(errno, location, path);
     }
     if (n == 0) break;
     // The file may grow while it is read; the cap holds all the same.
-    if (content.size() + static_cast<std::size_t>(n) > kReadCap) {
-      throw KorvanelError(errnum::outOfMemory, location, path);
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
+    if (content.size() + static_cast<std::size_t>(n) > kReadCap) failTooLarge(location, path);
+    content.append(buffer.data(), static_cast<std::size_t>(n));
   }
   return content;
 }
@@ -204,9 +271,9 @@ std::string PosixFiles::readAt(std::string_view name, long long offset, std::siz
                                int location) {
   std::string path = pathOf(diskNameFor(name, location));
   if (offset < 0) throw KorvanelError(errnum::badRecordNumber, location, path);
-  if (length > kReadCap) throw KorvanelError(errnum::outOfMemory, location, path);
-  FileDescriptor fd(openRetrying(path, O_RDONLY));
-  if (fd.get() < 0) fail(errno, location, path);
+  if (length > kReadCap) failTooLarge(location, path);
+  off_t size = 0;
+  FileDescriptor fd(openPlainFile(path, O_RDONLY, location, size));
   std::string content(length, '\0');
   std::size_t got = 0;
   while (got < length) {
@@ -221,6 +288,13 @@ std::string PosixFiles::readAt(std::string_view name, long long offset, std::siz
   }
   content.resize(got);
   return content;
+}
+
+std::unique_ptr<FileStream> PosixFiles::openStream(std::string_view name, int location) {
+  std::string path = pathOf(diskNameFor(name, location));
+  off_t size = 0;
+  int fd = openPlainFile(path, O_RDONLY, location, size);
+  return std::make_unique<PosixFileStream>(fd, std::move(path), location);
 }
 
 bool PosixFiles::writeAll(int fd, std::string_view data) {
@@ -249,21 +323,27 @@ bool PosixFiles::fsyncRetrying(int fd) {
 }
 
 void PosixFiles::syncDirectory(int location) {
+  // Called only once a change is in the directory: whatever fails here, the change is in
+  // place and only its surviving a power cut is in doubt. The number is the device error
+  // whatever errno says, since "disk full" would claim that nothing was written.
+  auto inPlace = [&]() {
+    throw KorvanelError(errnum::deviceIo, location, directory_ + ": not synced")
+        .markChangeInPlace();
+  };
   FileDescriptor dir(openRetrying(directory_, O_RDONLY | O_DIRECTORY));
-  if (dir.get() < 0) fail(errno, location, directory_);
+  if (dir.get() < 0) inPlace();
   if (!fsyncRetrying(dir.get())) {
     // Some file systems cannot sync a directory at all; that is no failure of ours.
     if (errno == EINVAL || errno == ENOTSUP) return;
-    fail(errno, location, directory_);
+    inPlace();
   }
 }
 
-void PosixFiles::replace(std::string_view name, std::string_view content, int location) {
-  std::string target = pathOf(diskNameFor(name, location));
-
+void PosixFiles::replaceWith(const std::string& target, int location,
+                             const std::function<bool(int)>& writeContent) {
   struct stat old {};
   bool hadOld = ::stat(target.c_str(), &old) == 0;
-  if (hadOld && S_ISDIR(old.st_mode)) fail(EISDIR, location, target);
+  if (hadOld && !S_ISREG(old.st_mode)) failNotPlain(location, target);
 
   std::string temporary;
   int rawFd = -1;
@@ -283,7 +363,7 @@ void PosixFiles::replace(std::string_view name, std::string_view content, int lo
   };
 
   if (hadOld && ::fchmod(fd.get(), old.st_mode & 07777) != 0) abandon(errno);
-  if (!writeAll(fd.get(), content)) abandon(errno);
+  if (!writeContent(fd.get())) abandon(errno);
   if (!fsyncRetrying(fd.get())) abandon(errno);
   if (fd.close() != 0) {
     int err = errno;
@@ -300,44 +380,66 @@ void PosixFiles::replace(std::string_view name, std::string_view content, int lo
   syncDirectory(location);
 }
 
+void PosixFiles::replace(std::string_view name, std::string_view content, int location) {
+  replaceWith(pathOf(diskNameFor(name, location)), location,
+              [&](int fd) { return writeAll(fd, content); });
+}
+
+void PosixFiles::copy(std::string_view source, std::string_view target, int location) {
+  const std::string from = pathOf(diskNameFor(source, location));
+  off_t size = 0;
+  FileDescriptor in(openPlainFile(from, O_RDONLY, location, size));
+  std::vector<char> buffer(kPieceSize);
+  replaceWith(pathOf(diskNameFor(target, location)), location, [&](int fd) {
+    for (;;) {
+      ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return true;
+      if (!writeAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return false;
+    }
+  });
+}
+
 void PosixFiles::append(std::string_view name, std::string_view content, int location) {
   std::string diskName = diskNameFor(name, location);
   std::string path = pathOf(diskName);
 
   bool created = false;
-  int rawFd = openRetrying(path, O_RDWR);
-  if (rawFd < 0 && errno == ENOENT) {
+  off_t oldLength = 0;
+  int rawFd = -1;
+  try {
+    rawFd = openPlainFile(path, O_RDWR, location, oldLength);
+  } catch (const KorvanelError& e) {
+    if (e.number() != errnum::fileNotFound) throw;
     rawFd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-    created = rawFd >= 0;
+    if (rawFd < 0) fail(errno, location, path);
+    created = true;
   }
-  if (rawFd < 0) fail(errno, location, path);
   FileDescriptor fd(rawFd);
 
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) fail(errno, location, path);
-  off_t oldLength = info.st_size;
-
-  std::string separator;
-  if (oldLength > 0) {
-    off_t mark = -1;
-    char last = 0;
-    if (!scanTail(fd.get(), oldLength, mark, last)) fail(errno, location, path);
-    if (mark >= 0) {
-      // Anything written after an end-of-file mark would never be read back; rewrite the
-      // whole file without the mark and what follows it, which is all or nothing as well.
-      fd.close();
-      std::string old = read(diskName, location);
-      old.resize(std::min(old.size(), static_cast<std::size_t>(mark)));
-      if (!old.empty() && old.back() != '\n') old += old.back() == '\r' ? "\n" : "\r\n";
-      old.append(content);
-      replace(diskName, old, location);
-      return;
-    }
-    if (last == '\r') {
-      separator = "\n";
-    } else if (last != '\n') {
-      separator = "\r\n";
-    }
+  DataEnd end;
+  if (oldLength > 0 && !scanForEndMark(fd.get(), oldLength, end)) fail(errno, location, path);
+  if (end.damaged) {
+    // A record behind data that are never read would be lost without a word.
+    throw KorvanelError(errnum::inputPastEnd, location, path + ": damaged after its end mark");
+  }
+  if (end.mark >= 0) {
+    // Anything written after an end-of-file mark would never be read back; the file is
+    // written anew without the mark and what follows it, all or nothing as well.
+    const std::string separator = separatorAfter(end.mark, end.last);
+    std::vector<char> buffer(kPieceSize);
+    replaceWith(path, location, [&](int out) {
+      for (off_t from = 0; from < end.mark;) {
+        const auto want = static_cast<std::size_t>(
+            std::min<off_t>(static_cast<off_t>(buffer.size()), end.mark - from));
+        if (!preadAll(fd.get(), buffer.data(), want, from)) return false;
+        if (!writeAll(out, std::string_view(buffer.data(), want))) return false;
+        from += static_cast<off_t>(want);
+      }
+      return writeAll(out, separator) && writeAll(out, content);
+    });
+    return;
   }
 
   auto undo = [&](int err) {
@@ -351,11 +453,14 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
   };
 
   if (::lseek(fd.get(), oldLength, SEEK_SET) < 0) undo(errno);
-  std::string data = separator;
+  std::string data = separatorAfter(oldLength, end.last);
   data.append(content);
   if (!writeAll(fd.get(), data)) undo(errno);
   if (!fsyncRetrying(fd.get())) undo(errno);
-  if (fd.close() != 0) fail(errno, location, path);
+  if (fd.close() != 0) {
+    // The data were synced before the close; they are in the file.
+    throw KorvanelError(errorNumberFromErrno(errno), location, path).markChangeInPlace();
+  }
   if (created) syncDirectory(location);
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/files.hpp"
 
 namespace korvanel {
 
-// Files in one directory of the real file system. Replacing writes a temporary file in
-// the same directory (a name the case-blind look-up can never match), fsyncs it, renames
-// it over the old file and fsyncs the directory. Appending cuts the file back to its old
-// length when a write or the fsync fails; a last line ended by a lone LF counts as ended,
-// and a file ending in an end-of-file mark (Ctrl-Z), with only blanks and line ends after
-// it, is rewritten whole without the mark, since nothing behind it would ever be read.
+// Files in one directory of the real file system. Every open is non-blocking and checked
+// to be a plain file. Replacing writes a temporary file in the same directory (a name the
+// case-blind look-up can never match), fsyncs it, renames it over the old file and fsyncs
+// the directory. Appending cuts the file back to its old length when a write or the
+// fsync fails; a last line ended by a lone LF counts as ended. Appending to a file whose
+// data end at an end-of-file mark (Ctrl-Z) with only blanks and line ends after it
+// rewrites it whole without the mark, since nothing behind it would ever be read; when
+// anything else follows the mark the append is refused with error 62.
 class PosixFiles : public Files {
  public:
   explicit PosixFiles(std::string directory);
@@ -20,7 +24,9 @@ class PosixFiles : public Files {
   std::string read(std::string_view name, int location) override;
   std::string readAt(std::string_view name, long long offset, std::size_t length,
                      int location) override;
+  std::unique_ptr<FileStream> openStream(std::string_view name, int location) override;
   void replace(std::string_view name, std::string_view content, int location) override;
+  void copy(std::string_view source, std::string_view target, int location) override;
   void append(std::string_view name, std::string_view content, int location) override;
   void createIfMissing(std::string_view name, int location) override;
   void remove(std::string_view name, int location) override;
@@ -44,7 +50,12 @@ class PosixFiles : public Files {
   // Writes everything, retrying short writes and EINTR; false with errno set on failure.
   bool writeAll(int fd, std::string_view data);
   bool fsyncRetrying(int fd);
+  // After a change is in the directory; a failure throws 57 marked as in place.
   void syncDirectory(int location);
+  // The atomic replace of the file at `target` with what `writeContent` writes to the
+  // temporary's descriptor (false with errno set on failure).
+  void replaceWith(const std::string& target, int location,
+                   const std::function<bool(int)>& writeContent);
 
   std::string directory_;
 };

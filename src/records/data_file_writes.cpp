@@ -4,6 +4,7 @@
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "ui/box.hpp"
@@ -11,6 +12,26 @@
 #include "ui/message_boxes.hpp"
 
 namespace korvanel {
+
+namespace {
+
+// A change that reached the file although the call failed (the disk did not confirm
+// it): the table may no longer match the file, so no further change is made in this run.
+template <typename Write>
+void writeGuarded(ProgramState& state, Write&& write) {
+  try {
+    write();
+  } catch (const KorvanelError& e) {
+    if (e.changeInPlace()) {
+      state.dataWriteGuard.reason = "the disk did not confirm its last change (error " +
+                                    std::to_string(e.number()) + " at " +
+                                    std::to_string(e.location()) + ").";
+    }
+    throw;
+  }
+}
+
+}  // namespace
 
 bool dataFileWritable(ProgramState& state) {
   if (!state.dataWriteGuard.blocked()) return true;
@@ -41,19 +62,22 @@ bool rewriteDataFile(ProgramState& state) {
     content += writeRecordLine(state.records.entries[static_cast<std::size_t>(i - 1)].record);
     updateProgress(state, i, n);
   }
-  state.platform.files.replace(kDataFileName, content, loc::rewriteDataFile);
+  writeGuarded(state,
+               [&] { state.platform.files.replace(kDataFileName, content, loc::rewriteDataFile); });
   return true;
 }
 
 bool appendToDataFile(ProgramState& state, const CourseRecord& record) {
   if (!dataFileWritable(state)) return false;
-  state.platform.files.append(kDataFileName, writeRecordLine(record), loc::appendToDataFile);
+  writeGuarded(state, [&] {
+    state.platform.files.append(kDataFileName, writeRecordLine(record), loc::appendToDataFile);
+  });
   return true;
 }
 
 bool replaceDataFile(ProgramState& state, std::string_view recordLines, int location) {
   if (!dataFileWritable(state)) return false;
-  state.platform.files.replace(kDataFileName, recordLines, location);
+  writeGuarded(state, [&] { state.platform.files.replace(kDataFileName, recordLines, location); });
   return true;
 }
 

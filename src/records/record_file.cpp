@@ -3,103 +3,281 @@
 #include <array>
 
 #include "platform/error.hpp"
+#include "platform/files.hpp"
 
 namespace korvanel {
 
 namespace {
 
 constexpr char kEndOfFileMark = 26;
+constexpr std::size_t kPieceSize = 65536;
 
-bool isLineEnd(char c) {
+bool isLineEnd(int c) {
   return c == '\r' || c == '\n';
 }
-bool isBlankOrLineEnd(char c) {
+bool isBlankOrLineEnd(int c) {
   return c == ' ' || isLineEnd(c);
 }
+// What may follow the records without making the file damaged.
+bool isHarmless(char c) {
+  return isBlankOrLineEnd(c) || c == kEndOfFileMark;
+}
 
-// The data ends at an end-of-file mark only when nothing but marks, blanks and line ends
-// follow it.
-std::string_view withoutEndMark(std::string_view bytes) {
-  std::size_t end = bytes.size();
-  std::size_t cut = bytes.size();
-  while (end > 0) {
-    char c = bytes[end - 1];
-    if (c == kEndOfFileMark) {
-      cut = end - 1;
-    } else if (!isBlankOrLineEnd(c)) {
-      break;
-    }
-    --end;
-  }
-  return bytes.substr(0, cut);
+std::array<std::string*, 9> fieldsOf(CourseRecord& record) {
+  return {&record.month, &record.day,  &record.year,  &record.courseName, &record.units,
+          &record.hours, &record.cost, &record.codes, &record.remarks};
 }
 
 }  // namespace
 
-RecordReader::RecordReader(std::string_view bytes) : bytes_(withoutEndMark(bytes)) {}
+namespace detail {
 
-bool RecordReader::atEnd() const {
-  for (std::size_t p = pos_; p < bytes_.size(); ++p) {
-    if (!isBlankOrLineEnd(bytes_[p])) return false;
+int RecordParser::peek() {
+  if (markFound_) return -1;
+  while (index_ >= piece_.size()) {
+    if (bytesEnded_) return -1;
+    consumed_ += piece_.size();
+    piece_ = nextPiece_();
+    index_ = 0;
+    if (piece_.empty()) bytesEnded_ = true;
   }
-  return true;
+  const char c = piece_[index_];
+  if (c == kEndOfFileMark) {
+    markFound_ = true;
+    return -1;
+  }
+  return static_cast<unsigned char>(c);
 }
 
-void RecordReader::appendCapped(std::string& item, std::string_view piece) {
-  std::size_t room = kItemCap - item.size();
-  if (piece.size() > room) {
+void RecordParser::skipBlanksAndLineEnds() {
+  while (isBlankOrLineEnd(peek())) advance();
+}
+
+bool RecordParser::atEnd() {
+  skipBlanksAndLineEnds();
+  return peek() < 0;
+}
+
+bool RecordParser::endMarkFound() {
+  return markFound_;
+}
+
+bool RecordParser::damagedAfterEndMark() {
+  if (!markFound_) return false;
+  if (!damaged_) {
+    bool damaged = false;
+    ++index_;  // past the mark; peek() answers the end of the data from now on
+    while (!damaged) {
+      for (; index_ < piece_.size() && !damaged; ++index_) damaged = !isHarmless(piece_[index_]);
+      if (damaged || bytesEnded_) break;
+      consumed_ += piece_.size();
+      piece_ = nextPiece_();
+      index_ = 0;
+      if (piece_.empty()) bytesEnded_ = true;
+    }
+    damaged_ = damaged;
+  }
+  return *damaged_;
+}
+
+void RecordParser::appendCapped(std::string& item, char c) {
+  if (item.size() < kRecordItemCap) {
+    item.push_back(c);
+  } else {
     itemsCut_ = true;
-    piece = piece.substr(0, room);
   }
-  item.append(piece);
 }
 
-std::string RecordReader::readItem(int location) {
-  while (pos_ < bytes_.size() && bytes_[pos_] == ' ') ++pos_;
+std::string RecordParser::readItem(int location) {
+  while (peek() == ' ') advance();
 
   std::string item;
-  if (pos_ < bytes_.size() && bytes_[pos_] == '"') {
-    std::size_t close = bytes_.find('"', pos_ + 1);
-    if (close == std::string_view::npos) {
-      pos_ = bytes_.size();
-      throw KorvanelError(errnum::inputPastEnd, location, "unclosed quote");
+  int c = peek();
+  if (c == '"') {
+    advance();
+    for (;;) {
+      c = peek();
+      if (c < 0) throw KorvanelError(errnum::inputPastEnd, location, "unclosed quote");
+      advance();
+      if (c == '"') break;
+      appendCapped(item, static_cast<char>(c));
     }
-    appendCapped(item, bytes_.substr(pos_ + 1, close - pos_ - 1));
-    pos_ = close + 1;
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
+    while ((c = peek()) >= 0 && c != ',' && !isLineEnd(c)) advance();
   } else {
-    std::size_t start = pos_;
-    while (pos_ < bytes_.size() && bytes_[pos_] != ',' && !isLineEnd(bytes_[pos_])) ++pos_;
-    appendCapped(item, bytes_.substr(start, pos_ - start));
+    while ((c = peek()) >= 0 && c != ',' && !isLineEnd(c)) {
+      appendCapped(item, static_cast<char>(c));
+      advance();
+    }
   }
 
   // One separator: a comma, CR LF, a lone CR or a lone LF.
-  if (pos_ < bytes_.size()) {
-    char c = bytes_[pos_++];
-    if (c == '\r' && pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
+  c = peek();
+  if (c >= 0) {
+    advance();
+    if (c == '\r' && peek() == '\n') advance();
   }
   return item;
 }
 
-std::optional<CourseRecord> RecordReader::readRecordLine(int location) {
-  while (pos_ < bytes_.size() && isBlankOrLineEnd(bytes_[pos_])) ++pos_;
-  if (pos_ >= bytes_.size()) return std::nullopt;
+std::optional<CourseRecord> RecordParser::readRecordLine(int location) {
+  skipBlanksAndLineEnds();
+  if (peek() < 0) return std::nullopt;
 
   CourseRecord record;
-  const std::array<std::string*, 9> fields = {
-      &record.month, &record.day,  &record.year,  &record.courseName, &record.units,
-      &record.hours, &record.cost, &record.codes, &record.remarks,
-  };
   bool first = true;
-  for (std::string* field : fields) {
+  for (std::string* field : fieldsOf(record)) {
     // A separator promised another item; the end of the data here is inside the record.
-    if (!first && pos_ >= bytes_.size()) {
+    if (!first && peek() < 0) {
       throw KorvanelError(errnum::inputPastEnd, location, "file ends inside a record");
     }
     first = false;
     *field = readItem(location);
   }
   return record;
+}
+
+}  // namespace detail
+
+RecordReader::RecordReader(std::string_view bytes)
+    : parser_([bytes, given = false]() mutable {
+        if (given) return std::string_view{};
+        given = true;
+        return bytes;
+      }) {}
+
+RecordFileReader::RecordFileReader(Files& files, std::string_view name, int location)
+    : stream_(files.openStream(name, location)),
+      buffer_(kPieceSize),
+      location_(location),
+      parser_([this] {
+        const std::size_t n = stream_->read(buffer_.data(), buffer_.size());
+        return std::string_view(buffer_.data(), n);
+      }) {}
+
+RecordFileReader::~RecordFileReader() = default;
+
+std::optional<CourseRecord> RecordFileReader::next() {
+  auto record = parser_.readRecordLine(location_);
+  if (record) ++recordsRead_;
+  return record;
+}
+
+bool RecordFileReader::atEnd() {
+  return parser_.atEnd();
+}
+
+bool RecordFileReader::endMarkFound() {
+  return parser_.endMarkFound();
+}
+
+bool RecordFileReader::damagedAfterEndMark() {
+  return parser_.damagedAfterEndMark();
+}
+
+bool RecordFileReader::itemsCut() const {
+  return parser_.itemsCut();
+}
+
+bool recordFileDamagedAfterEndMark(Files& files, std::string_view name, int location) {
+  if (!files.exists(name)) return false;
+  auto stream = files.openStream(name, location);
+  std::vector<char> buffer(kPieceSize);
+  bool markFound = false;
+  while (const std::size_t n = stream->read(buffer.data(), buffer.size())) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!markFound) {
+        markFound = buffer[i] == kEndOfFileMark;
+      } else if (!isHarmless(buffer[i])) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+RecordLineCount countRecordLines(Files& files, std::string_view name, int location) {
+  auto stream = files.openStream(name, location);
+  std::vector<char> buffer(kPieceSize);
+  RecordLineCount out;
+
+  // One line is nine double-quoted items separated by commas, ended by CR LF, a lone LF
+  // or the end of the data. Once a line breaks that, or the data end at a mark, only
+  // harmless bytes may follow.
+  enum class State { ItemStart, InQuote, AfterQuote, AfterCr, Rest };
+  State state = State::ItemStart;
+  int items = 0;
+  bool lineHasContent = false;
+  auto endOfData = [&] {
+    if (items == 9 && (state == State::AfterQuote || state == State::AfterCr)) {
+      ++out.count;
+    } else if (lineHasContent) {
+      out.restDamaged = true;
+    }
+    state = State::Rest;
+  };
+  auto lineDone = [&] {
+    ++out.count;
+    items = 0;
+    lineHasContent = false;
+    state = State::ItemStart;
+  };
+
+  while (const std::size_t n = stream->read(buffer.data(), buffer.size())) {
+    for (std::size_t i = 0; i < n && !out.restDamaged; ++i) {
+      const char c = buffer[i];
+      if (state == State::Rest) {
+        out.restDamaged = !isHarmless(c);
+        continue;
+      }
+      if (c == kEndOfFileMark) {
+        endOfData();
+        continue;
+      }
+      if (!isHarmless(c)) lineHasContent = true;
+      bool broken = false;
+      switch (state) {
+        case State::ItemStart:
+          broken = c != '"';
+          if (!broken) state = State::InQuote;
+          break;
+        case State::InQuote:
+          if (c == '"') {
+            ++items;
+            state = State::AfterQuote;
+          } else {
+            broken = isLineEnd(c);
+          }
+          break;
+        case State::AfterQuote:
+          if (c == ',' && items < 9) {
+            state = State::ItemStart;
+          } else if (c == '\r' && items == 9) {
+            state = State::AfterCr;
+          } else if (c == '\n' && items == 9) {
+            lineDone();
+          } else {
+            broken = true;
+          }
+          break;
+        case State::AfterCr:
+          if (c == '\n') {
+            lineDone();
+          } else {
+            broken = true;
+          }
+          break;
+        case State::Rest:
+          break;
+      }
+      if (broken) {
+        out.restDamaged = lineHasContent;
+        state = State::Rest;
+      }
+    }
+    if (out.restDamaged) return out;
+  }
+  if (state != State::Rest) endOfData();
+  return out;
 }
 
 std::string writeRecordLine(const CourseRecord& record) {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/record_table.hpp"
 
@@ -16,40 +20,144 @@ inline constexpr const char* kDataFileName = "korvanel.dat";
 inline constexpr const char* kBackupFileName = "korvanel.bak";
 inline constexpr const char* kArchiveFileName = "korvanel.arc";
 
-// Reads record lines one after another from a file's bytes. Items end at commas and line
-// ends (CR LF, a lone CR or a lone LF); a quoted item runs to the next double quote,
-// across line ends, and whatever follows it up to its separator is skipped; an unquoted
-// item loses its leading blanks and keeps its trailing ones. Nine items make a record.
+class Files;
+class FileStream;
+
+namespace detail {
+
+inline constexpr std::size_t kRecordItemCap = 4096;
+
+// The reading rules of record files over bytes that arrive piece by piece, shared by
+// RecordReader (bytes in memory) and RecordFileReader (a file on disk).
+class RecordParser {
+ public:
+  // Gives the next piece of the bytes, empty at their end; a piece stays valid until the
+  // next call.
+  using NextPiece = std::function<std::string_view()>;
+  explicit RecordParser(NextPiece nextPiece) : nextPiece_(std::move(nextPiece)) {}
+
+  std::optional<CourseRecord> readRecordLine(int location);
+  bool atEnd();
+  bool endMarkFound();
+  bool damagedAfterEndMark();
+  bool itemsCut() const { return itemsCut_; }
+  std::uint64_t position() const { return consumed_ + index_; }
+
+ private:
+  // The byte at the reading position, or -1 at the end of the data (the end of the
+  // bytes or the first end-of-file mark).
+  int peek();
+  void advance() { ++index_; }
+  std::string readItem(int location);
+  void appendCapped(std::string& item, char c);
+  void skipBlanksAndLineEnds();
+
+  NextPiece nextPiece_;
+  std::string_view piece_;
+  std::size_t index_ = 0;
+  std::uint64_t consumed_ = 0;  // bytes of the pieces before the current one
+  bool bytesEnded_ = false;
+  bool markFound_ = false;
+  std::optional<bool> damaged_;
+  bool itemsCut_ = false;
+};
+
+}  // namespace detail
+
+// Reads record lines one after another. Items end at commas and line ends (CR LF, a lone
+// CR or a lone LF); a quoted item runs to the next double quote, across line ends, and
+// whatever follows it up to its separator is skipped; an unquoted item loses its leading
+// blanks and keeps its trailing ones. Nine items make a record.
 //
 // Files edited by hand or on old systems are tolerated: blank lines before a record are
-// skipped, and so is a final end-of-file mark (Ctrl-Z) with whatever blanks and line ends
-// surround it. A Ctrl-Z anywhere else is an ordinary byte, so no record behind it is lost.
+// skipped. An end-of-file mark (Ctrl-Z) ends the records wherever it stands, as it ends a
+// text file on the system the files come from; when anything but blanks, line ends and
+// further marks follows it, the file counts as damaged after its end mark.
 class RecordReader {
  public:
   // Longest item kept; a longer one is cut there and the rest of it skipped, so that a
   // damaged file cannot make the table grow without bound.
-  static constexpr std::size_t kItemCap = 4096;
+  static constexpr std::size_t kItemCap = detail::kRecordItemCap;
 
   explicit RecordReader(std::string_view bytes);
   // The reader keeps a view of the bytes; a temporary would be gone before the first read.
   explicit RecordReader(std::string&&) = delete;
 
-  // The next record, or nothing when only blanks and line ends are left. A file that ends
-  // inside a record (also inside an unclosed quote) throws KorvanelError 62 at `location`.
-  std::optional<CourseRecord> readRecordLine(int location);
-  bool atEnd() const;
-  std::size_t position() const { return pos_; }
+  // The next record, or nothing when only blanks and line ends are left before the end of
+  // the data. Data that end inside a record (also inside an unclosed quote) throw
+  // KorvanelError 62 at `location`.
+  std::optional<CourseRecord> readRecordLine(int location) {
+    return parser_.readRecordLine(location);
+  }
+  bool atEnd() const { return parser_.atEnd(); }
+  // Bytes read so far.
+  std::size_t position() const { return static_cast<std::size_t>(parser_.position()); }
   // True once an item longer than kItemCap has been cut.
-  bool itemsCut() const { return itemsCut_; }
+  bool itemsCut() const { return parser_.itemsCut(); }
+  // Whether the data ended at an end-of-file mark; meaningful once atEnd() is true.
+  bool endMarkFound() const { return parser_.endMarkFound(); }
+  // Whether anything but blanks, line ends and marks follows the end mark.
+  bool damagedAfterEndMark() const { return parser_.damagedAfterEndMark(); }
 
  private:
-  std::string readItem(int location);
-  void appendCapped(std::string& item, std::string_view piece);
-
-  std::string_view bytes_;
-  std::size_t pos_ = 0;
-  bool itemsCut_ = false;
+  mutable detail::RecordParser parser_;
 };
+
+// Reads a record file on disk one record at a time, by the rules of RecordReader, without
+// holding the file in memory: a file of any size can be read through. The file stays
+// open while the object lives. Every failure throws KorvanelError at the location given
+// here: a missing file 53, one that is not a plain file 75, data that end inside a record
+// 62, a failing disk its own number.
+//
+//   RecordFileReader reader(files, kArchiveFileName, loc::...);
+//   while (auto record = reader.next()) { ... }
+//   if (reader.damagedAfterEndMark()) { ... the records stopped at a Ctrl-Z ... }
+class RecordFileReader {
+ public:
+  RecordFileReader(Files& files, std::string_view name, int location);
+  ~RecordFileReader();
+  RecordFileReader(const RecordFileReader&) = delete;
+  RecordFileReader& operator=(const RecordFileReader&) = delete;
+
+  // The next record, or nothing at the end of the records: the end of the file or its
+  // first end-of-file mark, with only blanks and line ends before it.
+  std::optional<CourseRecord> next();
+  // No record is left (only blanks and line ends before the end of the records).
+  bool atEnd();
+  // The records ended at an end-of-file mark (Ctrl-Z). Meaningful once atEnd() is true.
+  bool endMarkFound();
+  // Anything but blanks, line ends and further marks follows the end mark, so the file
+  // holds more than its records. Reads the rest of the file to tell (stopping at the
+  // first such byte); false while no mark has been reached.
+  bool damagedAfterEndMark();
+  // An item longer than RecordReader::kItemCap was cut.
+  bool itemsCut() const;
+  // Records returned by next() so far.
+  int recordsRead() const { return recordsRead_; }
+
+ private:
+  std::unique_ptr<FileStream> stream_;
+  std::vector<char> buffer_;
+  int location_;
+  int recordsRead_ = 0;
+  detail::RecordParser parser_;
+};
+
+// Whether the record file's data end at an end-of-file mark followed by anything but
+// blanks, line ends and further marks: records appended to such a file would never be
+// read, so appends are refused. Reads the file as a stream; a missing file is not
+// damaged; other failures throw at `location`.
+bool recordFileDamagedAfterEndMark(Files& files, std::string_view name, int location);
+
+// How much of a record file reads as record lines written by the program: `count` lines
+// from the first one on, each nine double-quoted items separated by commas; `restDamaged`
+// when anything but blanks, line ends and end-of-file marks follows them. Junk is never
+// counted as courses. Failures throw at `location`.
+struct RecordLineCount {
+  int count = 0;
+  bool restDamaged = false;
+};
+RecordLineCount countRecordLines(Files& files, std::string_view name, int location);
 
 // The nine fields double-quoted, separated by commas, ended by CR LF. A field can hold no
 // double quote that the reader would give back, so one (only ever from a hand-edited

@@ -1,4 +1,5 @@
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/program_state.hpp"
@@ -18,6 +19,8 @@ constexpr std::string_view kCheckingText = " Checking Data File . . .     ";
 constexpr int kCountRow = 11;
 constexpr int kCountColumn = 51;
 constexpr std::string_view kLoadingTitle = " Loading Data and Creating Back%up . . . ";
+constexpr const char* kDamagedAfterMarkReason =
+    "its records end at a Ctrl-Z mark with more data after it.";
 
 std::string rightAligned(int n, std::size_t width) {
   std::string text = std::to_string(n);
@@ -25,42 +28,33 @@ std::string rightAligned(int n, std::size_t width) {
   return text;
 }
 
-std::string failureReason(std::string_view what, int number, int location) {
-  return std::string(what) + " stopped with error " + std::to_string(number) + " at " +
-         std::to_string(location) + ".";
+std::string failureReason(std::string_view what, const KorvanelError& e) {
+  const std::string where =
+      "error " + std::to_string(e.number()) + " at " + std::to_string(e.location());
+  // The new file is there, but the disk did not confirm it: the table may no longer
+  // match the file, and saying the write stopped would be untrue.
+  if (e.changeInPlace())
+    return "the disk did not confirm " + std::string(what) + " (" + where + ").";
+  return std::string(what) + " stopped with " + where + ".";
 }
 
-// Sets the guard from whatever a read of the data file threw, then lets it go on to the
-// error trap.
+// Sets the guard from whatever a read or write of the data file threw, then lets it go
+// on to the error trap.
 template <typename Pass>
 void guarded(ProgramState& state, std::string_view what, int location, Pass&& pass) {
   try {
     pass();
   } catch (const KorvanelError& e) {
-    state.dataWriteGuard.reason = failureReason(what, e.number(), e.location());
+    state.dataWriteGuard.reason = failureReason(what, e);
     throw;
   } catch (const std::bad_alloc&) {
-    state.dataWriteGuard.reason = failureReason(what, errnum::outOfMemory, location);
+    state.dataWriteGuard.reason = failureReason(what, KorvanelError(errnum::outOfMemory, location));
     throw;
   }
 }
 
 std::string itemCutReason() {
   return "an item in it is longer than " + std::to_string(RecordReader::kItemCap) + " characters.";
-}
-
-// True when a backup exists and at least its first record can be read. A damaged or
-// unreadable backup counts as holding none: there is nothing in it to keep.
-bool backupHoldsRecords(Files& files) {
-  try {
-    const auto name = files.find(kBackupFileName);
-    if (!name) return false;
-    const std::string bytes = files.read(*name, loc::writeBackup);
-    RecordReader reader(bytes);
-    return reader.readRecordLine(loc::writeBackup).has_value();
-  } catch (const KorvanelError&) {
-    return false;
-  }
 }
 
 }  // namespace
@@ -88,30 +82,44 @@ void loadRecordTable(ProgramState& state) {
   std::string backup;
   bool wholeFileLoaded = false;
   guarded(state, "loading it", loc::loadRecordTable, [&] {
-    const std::string bytes = files.read(kDataFileName, loc::loadRecordTable);
-
-    RecordReader counter(bytes);
+    // The file is read as a stream twice: counted first (never past the capacity, so a
+    // file of any size costs no more than its first records), then loaded.
     int count = 0;
-    while (count < state.records.recordCapacity && !counter.atEnd()) {
-      counter.readRecordLine(loc::loadRecordTable);
-      ++count;
-      screen.write(kCountRow, kCountColumn, rightAligned(count, 3));
+    bool overCapacity = false;
+    bool damagedAfterMark = false;
+    std::optional<KorvanelError> damage;
+    {
+      RecordFileReader counter(files, kDataFileName, loc::loadRecordTable);
+      try {
+        while (count < state.records.recordCapacity && !counter.atEnd()) {
+          counter.next();
+          ++count;
+          screen.write(kCountRow, kCountColumn, rightAligned(count, 3));
+        }
+        overCapacity = !counter.atEnd();
+        damagedAfterMark = !overCapacity && counter.damagedAfterEndMark();
+      } catch (const KorvanelError& e) {
+        // Data that end inside a record: the records before it are loaded all the same,
+        // and the error still goes to the trap once they are.
+        if (e.number() != errnum::inputPastEnd) throw;
+        damage = e;
+      }
     }
-    const bool overCapacity = !counter.atEnd();
 
     resizeTable(state, count);
     openProgressBox(state, kLoadingTitle);
 
     // The backup is built beside the table and written only once the whole file has been
     // read, so a load that fails part-way never replaces a good backup.
-    RecordReader reader(bytes);
+    RecordFileReader reader(files, kDataFileName, loc::loadRecordTable);
     for (int i = 1; i <= count; ++i) {
-      auto record = reader.readRecordLine(loc::loadRecordTable);
+      auto record = reader.next();
       if (!record) throw KorvanelError(errnum::inputPastEnd, loc::loadRecordTable);
       backup += writeRecordLine(*record);
       state.records.entries[static_cast<std::size_t>(i - 1)].record = std::move(*record);
       updateProgress(state, i, count);
     }
+    if (damage) throw *damage;
 
     // A table that does not hold the whole file must never be written back over it; the
     // backup is left as it was, since a copy of part of the file would be no backup.
@@ -122,14 +130,13 @@ void loadRecordTable(ProgramState& state) {
                                     std::to_string(state.records.recordCapacity) +
                                     " records; only the first " +
                                     std::to_string(state.records.recordCapacity) + " were loaded.";
+    } else if (damagedAfterMark) {
+      state.dataWriteGuard.reason = kDamagedAfterMarkReason;
     } else {
       wholeFileLoaded = true;
     }
   });
-  if (wholeFileLoaded && state.dataFileCreated && state.records.recordCount() == 0 &&
-      backupHoldsRecords(files)) {
-    state.backupKept = true;
-  } else if (wholeFileLoaded) {
+  if (wholeFileLoaded) {
     // The table is whole, but without this run's backup an undo would bring back an older
     // state, so a failed backup blocks changes too.
     guarded(state, "writing the backup", loc::writeBackup,
@@ -140,11 +147,10 @@ void loadRecordTable(ProgramState& state) {
 
 void reloadFromDataFile(ProgramState& state) {
   guarded(state, "reloading it", loc::reloadFromDataFile, [&] {
-    const std::string bytes = state.platform.files.read(kDataFileName, loc::reloadFromDataFile);
-    RecordReader reader(bytes);
+    RecordFileReader reader(state.platform.files, kDataFileName, loc::reloadFromDataFile);
     const int n = state.records.recordCount();
     for (int i = 1; i <= n; ++i) {
-      auto record = reader.readRecordLine(loc::reloadFromDataFile);
+      auto record = reader.next();
       if (!record) {
         throw KorvanelError(errnum::inputPastEnd, loc::reloadFromDataFile, "too few records");
       }

@@ -84,16 +84,20 @@ std::function<void(ProgramState&)> guardedHelp(std::function<void(ProgramState&)
 void saveDuringSetup(ProgramState& state, const ProgramOptions& candidate) {
   for (;;) {
     int number = 0;
+    bool inPlace = false;
     try {
       saveOptions(state, candidate);
       return;
     } catch (const KorvanelError& e) {
       number = e.number();
+      inPlace = e.changeInPlace();
     }
+    // After a rename whose directory sync failed, the new file is there all the same.
     const std::vector<std::string> lines = {
         "KORVANEL could not write its options file KORVANEL.CFG:",
         errorDescription(number),
-        "Your personal data are not saved yet.",
+        inPlace ? "Your personal data are written, but the disk did not confirm it."
+                : "Your personal data are not saved yet.",
     };
     showNotice(state, lines);
     if (!askYesNo(state, 16, "Try again")) endProgram(state);

@@ -8,8 +8,10 @@
 
 #include "core/options_file.hpp"
 #include "core/program_state.hpp"
+#include "core/sound_effects.hpp"
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
+#include "platform/keyboard.hpp"
 #include "records/record_file.hpp"
 #include "shell/companion_check.hpp"
 #include "shell/error_report.hpp"
@@ -19,6 +21,7 @@
 #include "shell/title_screen.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
+#include "ui/menu.hpp"
 #include "ui/message_boxes.hpp"
 
 namespace korvanel {
@@ -28,6 +31,31 @@ namespace {
 constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
+
+// Decided once per start, when the data file is missing and the backup still holds
+// courses, and kept for the whole start, "Try again" included.
+enum class MissingDataFile { NotAsked, Restore, StartEmpty };
+
+// A file in place of one the program reads must be a plain file: a FIFO or device would
+// otherwise hang the first read, a directory fail it later. An empty read opens it and
+// checks that.
+void requirePlainFile(Files& files, std::string_view name, int location) {
+  if (const auto found = files.find(name)) files.readAt(*found, 0, 0, location);
+}
+
+// The options file is read whole; one that is not a plain file or is too large to read
+// is explained here instead of running the set-up, which could not save over it.
+void checkOptionsFile(ProgramState& state) {
+  Files& files = state.platform.files;
+  const auto name = files.find(kOptionsFileName);
+  if (!name) return;
+  try {
+    files.read(*name, loc::startupOptionsCheck);
+  } catch (const KorvanelError& e) {
+    // Anything else counts as unreadable: the set-up runs, as for a missing file.
+    if (e.number() == errnum::pathFileAccess) throw;
+  }
+}
 
 // The archive is created empty only when it is missing; otherwise its first
 // record (if any) decides whether it counts as empty.
@@ -39,41 +67,93 @@ void checkArchiveFile(ProgramState& state) {
     state.archiveFileEmpty = true;
     return;
   }
-  const std::string bytes = files.read(*name, loc::startupArchiveCheck);
-  RecordReader reader(bytes);
-  state.archiveFileEmpty = !reader.readRecordLine(loc::startupArchiveCheck).has_value();
+  RecordFileReader reader(files, *name, loc::startupArchiveCheck);
+  state.archiveFileEmpty = !reader.next().has_value();
 }
 
-// The data file must open; a missing one is created empty.
-void checkDataFile(ProgramState& state) {
+std::string coursesText(int count) {
+  return std::to_string(count) + (count == 1 ? " course" : " courses");
+}
+
+// Asked before anything is written: only Y and N answer. ESC or a keyboard that is gone
+// ends the program with every file as it was, so the next start asks again.
+MissingDataFile askAboutMissingDataFile(ProgramState& state, const RecordLineCount& backup) {
+  std::vector<std::string> lines = {
+      "The data file KORVANEL.DAT is missing.  The backup KORVANEL.BAK",
+      "from an earlier run holds " + coursesText(backup.count) + " that can be read.",
+  };
+  if (backup.restDamaged)
+    lines.emplace_back("The rest of the backup is damaged and cannot be read.");
+  lines.insert(lines.end(), {
+                                "",
+                                "Y  copies the backup to KORVANEL.DAT and loads it.",
+                                "N  starts with an empty KORVANEL.DAT; the backup then becomes",
+                                "   a copy of the empty file, and these courses are gone.",
+                                "ESC leaves KORVANEL and changes nothing.",
+                                "",
+                                "Restore the courses from the backup (Y/N)?",
+                            });
+  showNotice(state, lines);
+  cautionTone(state);
+  for (;;) {
+    readMenuKey(state);
+    const std::string& k = state.keyText;
+    if (k == "Y" || k == "y") return MissingDataFile::Restore;
+    if (k == "N" || k == "n") return MissingDataFile::StartEmpty;
+    if (k == key::plain(key::escape)) endProgram(state);
+    errorBeep(state);
+  }
+}
+
+// The backup must be a plain file. When the data file is missing and the backup holds at
+// least one course, the user decides what happens before anything is written.
+void checkBackupFile(ProgramState& state, MissingDataFile& answer) {
   Files& files = state.platform.files;
-  const auto name = files.find(kDataFileName);
-  if (!name) {
-    files.createIfMissing(kDataFileName, loc::startupDataCheck);
-    state.dataFileCreated = true;
+  const auto backup = files.find(kBackupFileName);
+  if (!backup) return;
+  requirePlainFile(files, *backup, loc::startupBackupCheck);
+  if (answer != MissingDataFile::NotAsked || files.exists(kDataFileName)) return;
+  const RecordLineCount counted = countRecordLines(files, *backup, loc::startupBackupCheck);
+  if (counted.count > 0) answer = askAboutMissingDataFile(state, counted);
+}
+
+// The data file must be a plain file that opens; a missing one is restored from the
+// backup or created empty, as the user answered.
+void checkDataFile(ProgramState& state, MissingDataFile answer) {
+  Files& files = state.platform.files;
+  if (const auto name = files.find(kDataFileName)) {
+    files.readAt(*name, 0, 1, loc::startupDataCheck);
     return;
   }
-  files.readAt(*name, 0, 1, loc::startupDataCheck);
+  if (answer == MissingDataFile::Restore) {
+    files.copy(kBackupFileName, kDataFileName, loc::startupRestore);
+  } else {
+    files.createIfMissing(kDataFileName, loc::startupDataCheck);
+  }
 }
 
 // The error trap is not armed before the load, so a failure there is explained here and
-// the user may try again (after fixing the file) or end; nothing has been changed.
+// the user may try again (after fixing the file) or end.
 void untilChecked(ProgramState& state, std::string_view fileName,
                   const std::function<void(ProgramState&)>& check) {
   for (;;) {
     int number = 0;
+    bool inPlace = false;
     try {
       check(state);
       return;
     } catch (const KorvanelError& e) {
       number = e.number();
+      inPlace = e.changeInPlace();
     } catch (const std::bad_alloc&) {
       number = errnum::outOfMemory;
     }
     const std::vector<std::string> lines = {
         "KORVANEL cannot use its file " + std::string(fileName) + ":",
         errorDescription(number),
-        "No existing file has been changed.",
+        // After a rename whose directory sync failed, the new file is there.
+        inPlace ? "The file is written, but the disk did not confirm that it is kept."
+                : "No existing file has been changed.",
     };
     showNotice(state, lines);
     if (!askYesNo(state, 16, "Try again")) endProgram(state);
@@ -106,20 +186,6 @@ void noticeIncompleteLoad(ProgramState& state) {
   waitForKey(state, 17);
 }
 
-// The data file was missing, so the backup from an earlier run was kept; say how to get
-// the courses back before anything else happens.
-void noticeKeptBackup(ProgramState& state) {
-  if (!state.backupKept) return;
-  const std::vector<std::string> lines = {
-      "The data file KORVANEL.DAT was missing and has been created empty.",
-      "The backup KORVANEL.BAK from an earlier run still holds your courses",
-      "and has been kept unchanged.  To get them back, leave KORVANEL and",
-      "copy KORVANEL.BAK to KORVANEL.DAT.",
-  };
-  showNotice(state, lines);
-  waitForKey(state, 17);
-}
-
 }  // namespace
 
 std::string errorDescription(int number) {
@@ -141,7 +207,7 @@ std::string errorDescription(int number) {
       {errnum::permissionDenied, "permission to use the file was denied"},
       {errnum::diskNotReady, "the disk is not ready"},
       {errnum::diskMedia, "the disk medium is damaged"},
-      {errnum::pathFileAccess, "the file or its directory cannot be accessed"},
+      {errnum::pathFileAccess, "not a plain file, too large to read, or out of reach"},
       {errnum::pathNotFound, "the directory was not found"},
   };
   for (const Entry& e : kTexts) {
@@ -191,6 +257,7 @@ int startProgram(ProgramState& state) {
   try {
     showTitleScreen(state);
 
+    untilChecked(state, kOptionsFileName, checkOptionsFile);
     bool loaded = false;
     try {
       loaded = loadOptions(state.platform.files, state.options);
@@ -204,9 +271,16 @@ int startProgram(ProgramState& state) {
     }
 
     checkCompanionFiles(state);
+    for (std::string_view name : kCompanionFiles) {
+      untilChecked(state, name, [name](ProgramState& s) {
+        requirePlainFile(s.platform.files, name, loc::startupCompanionCheck);
+      });
+    }
+    MissingDataFile answer = MissingDataFile::NotAsked;
+    untilChecked(state, kBackupFileName, [&](ProgramState& s) { checkBackupFile(s, answer); });
     untilChecked(state, kArchiveFileName, checkArchiveFile);
     state.records.recordCapacity = kRecordCapacity;
-    untilChecked(state, kDataFileName, checkDataFile);
+    untilChecked(state, kDataFileName, [&](ProgramState& s) { checkDataFile(s, answer); });
 
     // From here on the error trap is armed. A failed load goes on with the rest of
     // start-up also after an initial set-up, so the flags and defaults are always set
@@ -214,7 +288,6 @@ int startProgram(ProgramState& state) {
     loadDataFile(state);
     finishStartup(state);
     noticeIncompleteLoad(state);
-    noticeKeptBackup(state);
 
     runMainMenu(state);
   } catch (const ProgramExit& e) {

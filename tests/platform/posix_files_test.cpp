@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,27 @@ mode_t permissionsOf(const std::filesystem::path& p) {
   struct stat info {};
   EXPECT_EQ(::stat(p.c_str(), &info), 0);
   return info.st_mode & 07777;
+}
+
+// Runs `action` in a child process and gives the error number it threw (0 for none), or
+// -1 when it was still running after five seconds, blocked: the alarm then ends it.
+int errorInChild(const std::function<void()>& action) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(5);
+    int number = 0;
+    try {
+      action();
+    } catch (const KorvanelError& e) {
+      number = e.number();
+    } catch (...) {
+      number = 254;
+    }
+    ::_exit(number);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct PosixFilesTest : ::testing::Test {
@@ -130,10 +153,19 @@ TEST(ErrorNumberFromErrno, MapsSystemFailuresToTheProgramsNumbers) {
   for (const auto& c : cases) EXPECT_EQ(errorNumberFromErrno(c.err), c.number) << c.err;
 }
 
-TEST_F(PosixFilesTest, ReadRefusesAFileBeyondTheCapAsOutOfMemory) {
+// Too large to read whole is a file access error, not memory running out; a stream reads
+// the same file to its end.
+TEST_F(PosixFilesTest, ReadRefusesAFileBeyondTheCapButAStreamReadsIt) {
   dir.writeFile("BIG.DAT", "");
   std::filesystem::resize_file(dir / "BIG.DAT", 16u * 1024u * 1024u + 1u);
-  EXPECT_EQ(errorOf([&] { files.read("big.dat", kLocation); }), errnum::outOfMemory);
+  EXPECT_EQ(errorOf([&] { files.read("big.dat", kLocation); }), errnum::pathFileAccess);
+  EXPECT_EQ(errorOf([&] { files.readAt("big.dat", 0, 16u * 1024u * 1024u + 1u, kLocation); }),
+            errnum::pathFileAccess);
+  auto stream = files.openStream("big.dat", kLocation);
+  std::vector<char> buffer(1 << 20);
+  std::size_t total = 0;
+  while (std::size_t n = stream->read(buffer.data(), buffer.size())) total += n;
+  EXPECT_EQ(total, 16u * 1024u * 1024u + 1u);
   std::filesystem::resize_file(dir / "BIG.DAT", 16u * 1024u * 1024u);
   EXPECT_EQ(files.read("big.dat", kLocation).size(), 16u * 1024u * 1024u);
 }
@@ -143,6 +175,37 @@ TEST_F(PosixFilesTest, ReadAtStopsAtTheEndOfTheFile) {
   EXPECT_EQ(files.readAt("F", 0, 3, kLocation), "012");
   EXPECT_EQ(files.readAt("F", 8, 5, kLocation), "89");
   EXPECT_EQ(files.readAt("F", 20, 5, kLocation), "");
+}
+
+// A FIFO, a directory or a device in place of a file is refused as a file access error,
+// and no call waits on it: a FIFO without a writer would hold a blocking open for good.
+TEST_F(PosixFilesTest, AnythingButAPlainFileIsRefusedWithoutBlocking) {
+  dir.writeFile("PLAIN", "A\r\n");
+  const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+      {"read", [&] { files.read("korvanel.dat", kLocation); }},
+      {"readAt", [&] { files.readAt("korvanel.dat", 0, 1, kLocation); }},
+      {"openStream", [&] { files.openStream("korvanel.dat", kLocation); }},
+      {"replace", [&] { files.replace("korvanel.dat", "x", kLocation); }},
+      {"append", [&] { files.append("korvanel.dat", "x\r\n", kLocation); }},
+      {"copy from", [&] { files.copy("korvanel.dat", "PLAIN", kLocation); }},
+      {"copy to", [&] { files.copy("PLAIN", "korvanel.dat", kLocation); }},
+  };
+  const std::vector<std::pair<const char*, std::function<void(const std::filesystem::path&)>>>
+      kinds = {
+          {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+          {"directory",
+           [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }},
+          {"device",
+           [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/null", p); }},
+      };
+  for (const auto& [kind, make] : kinds) {
+    make(dir / "KORVANEL.DAT");
+    for (const auto& [what, action] : actions) {
+      EXPECT_EQ(errorInChild(action), errnum::pathFileAccess) << kind << ", " << what;
+    }
+    EXPECT_EQ(dir.readFile("PLAIN"), "A\r\n") << kind;
+    std::filesystem::remove(dir / "KORVANEL.DAT");
+  }
 }
 
 TEST_F(PosixFilesTest, ReplaceCreatesWithTheUmaskAndKeepsOldPermissions) {
@@ -158,7 +221,10 @@ TEST_F(PosixFilesTest, ReplaceCreatesWithTheUmaskAndKeepsOldPermissions) {
 
 TEST_F(PosixFilesTest, ShortAndInterruptedWritesStillWriteEverything) {
   std::string content(10000, 'q');
-  for (std::size_t i = 0; i < content.size(); i += 7) content[i] = static_cast<char>(i % 256);
+  // Every byte but the end-of-file mark, which would end the data.
+  for (std::size_t i = 0; i < content.size(); i += 7) {
+    content[i] = static_cast<char>(i % 256 == 26 ? 27 : i % 256);
+  }
   files.limitWrites(333);
   files.interruptWrites(3);
   files.replace("A.DAT", content, kLocation);
@@ -198,12 +264,46 @@ TEST_F(PosixFilesTest, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
   }
 }
 
-TEST_F(PosixFilesTest, AFailedDirectorySyncIsReportedThoughTheNewFileIsWhole) {
-  dir.writeFile("KORVANEL.DAT", "old");
-  files.failAt(FaultyFiles::Call::fsync, 2, EIO);
-  EXPECT_EQ(errorOf([&] { files.replace("KORVANEL.DAT", "new", kLocation); }), errnum::deviceIo);
-  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "new");
-  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+// After a rename the new file is in place: the failure says so, and never claims a full
+// disk, whose message says nothing was written.
+TEST_F(PosixFilesTest, AFailedDirectorySyncIsReportedAsInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    int fsyncToFail;
+    std::string expected;  // KORVANEL.DAT afterwards
+  };
+  dir.writeFile("SOURCE", "copied");
+  const Case cases[] = {
+      {"replace", [&] { files.replace("KORVANEL.DAT", "new", kLocation); }, 2, "new"},
+      {"copy", [&] { files.copy("SOURCE", "KORVANEL.DAT", kLocation); }, 2, "copied"},
+      {"append with a mark", [&] { files.append("KORVANEL.DAT", "B\r\n", kLocation); }, 2,
+       "A\r\nB\r\n"},
+  };
+  for (const auto& c : cases) {
+    for (int err : {EIO, ENOSPC}) {
+      dir.writeFile("KORVANEL.DAT", "A\r\n\x1a");
+      files.failAt(FaultyFiles::Call::fsync, c.fsyncToFail, err);
+      try {
+        c.action();
+        ADD_FAILURE() << c.what << ": the failed sync was not reported";
+      } catch (const KorvanelError& e) {
+        EXPECT_EQ(e.number(), errnum::deviceIo) << c.what;
+        EXPECT_EQ(e.location(), kLocation) << c.what;
+        EXPECT_TRUE(e.changeInPlace()) << c.what;
+      }
+      EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.expected) << c.what;
+      EXPECT_EQ(dir.fileNames(), (Names{"KORVANEL.DAT", "SOURCE"})) << c.what;
+    }
+  }
+  // A failure before the rename is not in place.
+  files.failAt(FaultyFiles::Call::fsync, 1, EIO);
+  try {
+    files.replace("KORVANEL.DAT", "newer", kLocation);
+    ADD_FAILURE() << "the failed fsync was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_FALSE(e.changeInPlace());
+  }
 }
 
 TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
@@ -226,15 +326,6 @@ TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
       {"A\r\n\x1a\r\n", "A\r\nC\r\n"},
       {"A\r\n\x1a \r\n\x1a\n", "A\r\nC\r\n"},
       {"A \x1a\r\n", "A \r\nC\r\n"},
-      // A mark with data behind it is an ordinary byte.
-      {"A\x1a"
-       "B\r\n",
-       "A\x1a"
-       "B\r\nC\r\n"},
-      {"\x1a"
-       "B",
-       "\x1a"
-       "B\r\nC\r\n"},
       // Trailing runs longer than one read of the tail.
       {"A\r\n\x1a" + std::string(9000, ' '), "A\r\nC\r\n"},
       {"A" + std::string(9000, ' '), "A" + std::string(9000, ' ') + "\r\nC\r\n"},
@@ -245,6 +336,41 @@ TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
     EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.expected) << c.old;
     EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
   }
+}
+
+// The data end at the first end-of-file mark; a record appended behind anything else that
+// follows it would never be read, so the append is refused and the file left alone.
+TEST_F(PosixFilesTest, AppendRefusesAFileDamagedAfterItsEndMark) {
+  for (std::string old : {std::string("A\x1a") + "B\r\n", std::string("\x1a") + "B",
+                          "A\r\n\x1a\r\n" + std::string(70000, ' ') + "x\r\n\x1a"}) {
+    dir.writeFile("KORVANEL.DAT", old);
+    EXPECT_EQ(errorOf([&] { files.append("korvanel.dat", "C\r\n", kLocation); }),
+              errnum::inputPastEnd);
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), old);
+    EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+  }
+}
+
+TEST_F(PosixFilesTest, CopyReplacesTheTargetByteForByteAndAFailureKeepsTheOldOne) {
+  std::string content;
+  for (int i = 0; i < 200000; ++i) content += static_cast<char>(i % 251);
+  dir.writeFile("KORVANEL.BAK", content);
+  dir.writeFile("KORVANEL.DAT", "old");
+  std::filesystem::permissions(dir / "KORVANEL.DAT", std::filesystem::perms(0640));
+  files.copy("korvanel.bak", "korvanel.dat", kLocation);
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), content);
+  EXPECT_EQ(permissionsOf(dir / "KORVANEL.DAT"), 0640u);
+
+  for (auto call :
+       {FaultyFiles::Call::write, FaultyFiles::Call::fsync, FaultyFiles::Call::rename}) {
+    dir.writeFile("KORVANEL.DAT", "old");
+    files.failAt(call, 1, ENOSPC);
+    EXPECT_EQ(errorOf([&] { files.copy("korvanel.bak", "korvanel.dat", kLocation); }),
+              errnum::diskFull);
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "old");
+    EXPECT_EQ(dir.fileNames(), (Names{"KORVANEL.BAK", "KORVANEL.DAT"}));
+  }
+  EXPECT_EQ(errorOf([&] { files.copy("none", "korvanel.dat", kLocation); }), errnum::fileNotFound);
 }
 
 TEST_F(PosixFilesTest, AppendToAMissingFileCreatesIt) {

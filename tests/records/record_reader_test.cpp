@@ -112,12 +112,21 @@ TEST(RecordReader, ReadsItemsByTheReaderRules) {
        kInfectionLine + "\x1a\r\n\x1a",
        {kInfection},
        0},
-      {"an end-of-file mark inside an item is an ordinary byte",
-       "\"03\",\"07\",\"1996\",\"A\x1a"
-       "B\",\"1.5\",\"15\",\"45.00\",\"AB\",\"evening class\"\r\n",
-       {named("A\x1a"
-              "B")},
+      // The mark ends the records wherever it stands; what follows is never read.
+      {"an end-of-file mark between records",
+       kInfectionLine + crlf + "\x1a" + kNoNameLine + crlf,
+       {kInfection},
        0},
+      {"an end-of-file mark inside an item ends the data inside the record",
+       kInfectionLine + crlf +
+           "\"03\",\"07\",\"1996\",\"A\x1a"
+           "B\",\"1.5\",\"15\",\"45.00\",\"AB\",\"evening class\"\r\n",
+       {kInfection},
+       errnum::inputPastEnd},
+      {"an end-of-file mark between items",
+       "\"03\",\"07\",\x1a\"1996\",\"A\",\"1.5\",\"15\",\"45.00\",\"AB\",\"x\"\r\n",
+       {},
+       errnum::inputPastEnd},
       {"bytes 128-255 and NUL kept as they are",
        "\"03\",\"07\",\"1996\",\"Caf\x82 \xff" + std::string(1, '\0') +
            "x\",\"1.5\",\"15\",\"45.00\",\"AB\",\"evening class\"\r\n",
@@ -181,26 +190,38 @@ TEST(RecordReader, CutsAnOverlongItemAndKeepsTheFieldsInStep) {
   EXPECT_FALSE(exact.itemsCut());
 }
 
-TEST(RecordReader, AtEndIgnoresTrailingBlanksAndMarks) {
+// The records end at the end of the bytes or at the first end-of-file mark; anything but
+// blanks, line ends and marks after the mark makes the file damaged after its end mark.
+TEST(RecordReader, AtEndStopsAtTheFirstMarkAndTellsWhatFollowsIt) {
   struct Case {
     std::string rest;
     bool atEnd;
+    bool mark;
+    bool damaged;
   };
   const Case cases[] = {
-      {"", true},
-      {"\r\n", true},
-      {" \r\n \n", true},
-      {"\x1a", true},
-      {"\r\n\x1a\x1a\r\n", true},
-      {"x", false},
-      {"\x1a x", false},
-      {"\"\"", false},
+      {"", true, false, false},
+      {"\r\n", true, false, false},
+      {" \r\n \n", true, false, false},
+      {"\x1a", true, true, false},
+      {"\r\n\x1a\x1a\r\n", true, true, false},
+      {"x", false, false, false},
+      {"\x1a x", true, true, true},
+      {"\x1a\r\n" + kNoNameLine + "\r\n", true, true, true},
+      {"\x1a" + std::string(200000, ' ') + "z", true, true, true},
+      {"\x1a" + std::string(200000, '\n'), true, true, false},
+      {"\"\"", false, false, false},
   };
   for (const auto& c : cases) {
     const std::string bytes = kNoNameLine + "\r\n" + c.rest;
     RecordReader reader(bytes);
     ASSERT_TRUE(reader.readRecordLine(kLocation).has_value());
-    EXPECT_EQ(reader.atEnd(), c.atEnd) << c.rest;
+    EXPECT_EQ(reader.atEnd(), c.atEnd) << c.rest.substr(0, 20);
+    EXPECT_EQ(reader.endMarkFound(), c.mark) << c.rest.substr(0, 20);
+    EXPECT_EQ(reader.damagedAfterEndMark(), c.damaged) << c.rest.substr(0, 20);
+    if (c.atEnd) {
+      EXPECT_FALSE(reader.readRecordLine(kLocation).has_value());
+    }
   }
 }
 

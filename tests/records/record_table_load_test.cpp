@@ -147,21 +147,50 @@ TEST_F(RecordFilesTest, LoadOfAHandEditedFileWritesTheBackupInTheProgramsFormat)
 }
 
 // The counting pass writes its running count into the blanks that end the message; a
-// fourth record that breaks off stops it at 3 and the error goes on to the trap.
-TEST_F(RecordFilesTest, AFailedCountingPassShowsTheCountReachedAndBlocksWrites) {
-  dir.writeFile("korvanel.dat", fileOf(3) + "\"01\",\"02\"");
+// disk that fails after the third record leaves it at 3 on the screen.
+TEST_F(RecordFilesTest, AFailedLoadShowsTheCountReachedAndBlocksWrites) {
+  // Streams that fail once `limit` bytes have been read.
+  struct FailingStream : FileStream {
+    std::unique_ptr<FileStream> inner;
+    std::size_t left;
+    std::size_t read(char* buffer, std::size_t size) override {
+      if (left == 0) throw KorvanelError(errnum::deviceIo, loc::loadRecordTable, "injected");
+      const std::size_t n = inner->read(buffer, std::min(size, left));
+      left -= n;
+      return n;
+    }
+  };
+  struct FailingReads : FaultyFiles {
+    using FaultyFiles::FaultyFiles;
+    std::size_t limit = 0;
+    std::unique_ptr<FileStream> openStream(std::string_view name, int location) override {
+      auto stream = std::make_unique<FailingStream>();
+      stream->inner = FaultyFiles::openStream(name, location);
+      stream->left = limit;
+      return stream;
+    }
+  };
+  auto files = std::make_unique<FailingReads>(dir.path().string());
+  files->limit = fileOf(3).size();
+  testing::TestPlatform failing{std::move(files)};
+  ProgramState s{failing.platform};
+  s.options.colours = builtInScheme(SchemeChoice::Default);
+  dir.writeFile("korvanel.dat", fileOf(3));
   dir.writeFile("korvanel.bak", "good backup\r\n");
-  EXPECT_EQ(loadError(), errnum::inputPastEnd);
-  EXPECT_EQ(testing::rowText(tp.screen, 11, 25, 54), " Checking Data File . . .   3 ");
-  const Cell& units = tp.screen.cell(11, 53);
-  const ColourPair highlight = state.options.colours[ColourRole::MessageBoxHighlight];
+  try {
+    loadRecordTable(s);
+    FAIL() << "the failed read was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::deviceIo);
+  }
+  EXPECT_EQ(testing::rowText(failing.screen, 11, 25, 54), " Checking Data File . . .   3 ");
+  const Cell& units = failing.screen.cell(11, 53);
+  const ColourPair highlight = s.options.colours[ColourRole::MessageBoxHighlight];
   EXPECT_EQ(units.foreground, highlight.foreground);
   EXPECT_EQ(units.background, highlight.background);
   EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n");
-  EXPECT_EQ(state.records.recordCount(), 0);
-  EXPECT_TRUE(state.dataWriteGuard.blocked());
-  EXPECT_NE(state.dataWriteGuard.reason.find("error 62 at 3110"), std::string::npos)
-      << state.dataWriteGuard.reason;
+  EXPECT_EQ(s.records.recordCount(), 0);
+  EXPECT_EQ(s.dataWriteGuard.reason, "loading it stopped with error 57 at 3110.");
 }
 
 // Whatever stops the load, the old backup survives and the data file is never written
@@ -179,8 +208,16 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
        "it holds more than 300 records; only the first 300 were loaded."},
       {"an item too long to keep", "\"" + std::string(5000, 'x') + "\"" + fileOf(1).substr(4), 0, 1,
        "an item in it is longer than 4096 characters."},
-      {"a broken last record", fileOf(4) + "\"01\",", errnum::inputPastEnd, 0,
+      // The records before the damage are loaded; the error still goes to the trap.
+      {"a broken last record", fileOf(4) + "\"01\",", errnum::inputPastEnd, 4,
        "loading it stopped with error 62 at 3110."},
+      {"a record cut by an end-of-file mark", fileOf(2) + "\"01\",\x1a", errnum::inputPastEnd, 2,
+       "loading it stopped with error 62 at 3110."},
+      {"data after an end-of-file mark", fileOf(3) + "\x1a" + fileOf(2), 0, 3,
+       "its records end at a Ctrl-Z mark with more data after it."},
+      // Any size takes the over-capacity path without reading the file whole.
+      {"far over capacity", fileOf(300) + std::string(17u << 20, ' ') + "x", 0, 300,
+       "it holds more than 300 records; only the first 300 were loaded."},
   };
   for (const auto& c : cases) {
     dir.writeFile("korvanel.dat", c.data);
@@ -199,6 +236,15 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     EXPECT_EQ(tp.keyboard.pending(), 0u) << c.what;
     EXPECT_EQ(dir.readFile("korvanel.dat"), c.data) << c.what;
   }
+}
+
+// A final mark, with only blanks and line ends after it, is the end of a whole file.
+TEST_F(RecordFilesTest, AFinalEndOfFileMarkLoadsTheWholeFile) {
+  dir.writeFile("korvanel.dat", fileOf(3) + "\x1a\r\n \x1a");
+  ASSERT_EQ(loadError(), 0);
+  EXPECT_EQ(state.records.recordCount(), 3);
+  EXPECT_FALSE(state.dataWriteGuard.blocked());
+  EXPECT_EQ(dir.readFile("korvanel.bak"), fileOf(3));
 }
 
 TEST_F(RecordFilesTest, OverCapacityNamesTheReasonWhenAChangeIsRefused) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,46 @@ class StartupFiles : public testing::FaultyFiles {
     check(name, location);
     return FaultyFiles::readAt(name, offset, length, location);
   }
+  std::unique_ptr<FileStream> openStream(std::string_view name, int location) override {
+    check(name, location);
+    return FaultyFiles::openStream(name, location);
+  }
+
+  // The process dies at the `nth` call of the kind from now on: Crash is thrown from the
+  // system call, which no handler of the program catches, so everything stops where it
+  // stands (a temporary file may be left behind, as after a real crash).
+  struct Crash {};
+  void crashAt(Call call, int nth) {
+    crashCall_ = call;
+    crashNth_ = nth;
+    crashCount_ = 0;
+  }
+
+ protected:
+  long sysWrite(int fd, const char* data, std::size_t size) override {
+    crashIfDue(Call::write);
+    return FaultyFiles::sysWrite(fd, data, size);
+  }
+  int sysFsync(int fd) override {
+    crashIfDue(Call::fsync);
+    return FaultyFiles::sysFsync(fd);
+  }
+  int sysRename(const char* from, const char* to) override {
+    crashIfDue(Call::rename);
+    return FaultyFiles::sysRename(from, to);
+  }
 
  private:
+  void crashIfDue(Call call) {
+    if (crashNth_ > 0 && call == crashCall_ && ++crashCount_ == crashNth_) {
+      crashNth_ = 0;
+      throw Crash{};
+    }
+  }
+  Call crashCall_ = Call::write;
+  int crashNth_ = 0;
+  int crashCount_ = 0;
+
   struct Fault {
     int times;
     int number;

@@ -124,43 +124,223 @@ TEST_F(StartupTest, ThreeHundredRecordsLoadCompletelyWithoutANotice) {
   EXPECT_EQ(tp.dir.readFile("korvanel.bak"), records(300));
 }
 
-// A deleted data file must not take the last copy of the courses with it: the backup is
-// kept and the user told how to get the courses back. A data file that merely holds no
-// records, or a backup with none to keep, gets the ordinary empty backup.
-struct BackupCase {
-  const char* name;
-  bool dataFileThere;
-  int backupRecords;
-  bool kept;
-};
+// When the data file is missing and the backup still holds courses, the user is asked
+// before anything is written. Whatever fails or crashes afterwards, and whatever the next
+// start does, the courses stay in the data file or the backup, unless the answer was No.
+TEST_F(StartupTest, AMissingDataFileAsksBeforeAnythingIsWrittenAndNeverLosesTheCourses) {
+  using Call = testing::FaultyFiles::Call;
+  enum class Fault { None, Fail, Crash };
+  struct Row {
+    const char* name;
+    std::vector<std::string> keys;  // after the title key
+    Fault fault;
+    Call call;
+    int nth;
+    bool answeredNo;
+  };
+  const std::string esc = key::plain(key::escape);
+  // Answer Y: the copy writes (write 1, fsync 1, rename 1, directory fsync 2), then the
+  // load's backup (write 2, fsync 3, rename 2, fsync 4). Answer N: the creation's
+  // directory fsync 1, then the backup (no write when empty, fsync 2, rename 1, fsync 3). A failure
+  // before the trap asks "Try again"; one in the load shows the error box and the notice.
+  const Row rows[] = {
+      {"yes", {"y"}, Fault::None, Call::write, 0, false},
+      {"no", {"n"}, Fault::None, Call::write, 0, true},
+      {"lower-case answers only after refused keys",
+       {"x", "\r", "Y"},
+       Fault::None,
+       Call::write,
+       0,
+       false},
+      {"yes, copy write fails, tried again", {"y", "y"}, Fault::Fail, Call::write, 1, false},
+      {"yes, copy write fails, given up", {"y", "n"}, Fault::Fail, Call::write, 1, false},
+      {"yes, copy fsync fails, tried again", {"y", "y"}, Fault::Fail, Call::fsync, 1, false},
+      {"yes, copy fsync fails, given up", {"y", "n"}, Fault::Fail, Call::fsync, 1, false},
+      {"yes, copy rename fails, tried again", {"y", "y"}, Fault::Fail, Call::rename, 1, false},
+      {"yes, copy rename fails, given up", {"y", "n"}, Fault::Fail, Call::rename, 1, false},
+      {"yes, directory sync after the copy fails, tried again",
+       {"y", "y"},
+       Fault::Fail,
+       Call::fsync,
+       2,
+       false},
+      {"yes, directory sync after the copy fails, given up",
+       {"y", "n"},
+       Fault::Fail,
+       Call::fsync,
+       2,
+       false},
+      {"yes, backup write fails in the load", {"y", esc, "k"}, Fault::Fail, Call::write, 2, false},
+      {"yes, backup rename fails in the load",
+       {"y", esc, "k"},
+       Fault::Fail,
+       Call::rename,
+       2,
+       false},
+      {"yes, backup directory sync fails", {"y", esc, "k"}, Fault::Fail, Call::fsync, 4, false},
+      {"no, creation's directory sync fails, tried again",
+       {"n", "y"},
+       Fault::Fail,
+       Call::fsync,
+       1,
+       true},
+      {"no, creation's directory sync fails, given up",
+       {"n", "n"},
+       Fault::Fail,
+       Call::fsync,
+       1,
+       true},
+      {"no, backup fsync fails in the load", {"n", esc, "k"}, Fault::Fail, Call::fsync, 2, true},
+      {"ESC at the question", {esc}, Fault::None, Call::write, 0, false},
+      {"crash before the answer", {}, Fault::None, Call::write, 0, false},
+      {"yes, crash in the copy's write", {"y"}, Fault::Crash, Call::write, 1, false},
+      {"yes, crash at the copy's rename", {"y"}, Fault::Crash, Call::rename, 1, false},
+      {"yes, crash after the copy's rename", {"y"}, Fault::Crash, Call::fsync, 2, false},
+      {"yes, crash in the backup's write", {"y"}, Fault::Crash, Call::write, 2, false},
+      {"no, crash after the creation", {"n"}, Fault::Crash, Call::fsync, 2, true},
+  };
+  const std::string courses = records(3);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    StartupFiles& files = start.files;
+    ProgramOptions o;
+    applyColourScheme(o, SchemeChoice::Default);
+    o.fullName = "Ann";
+    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    fresh.dir.writeFile("korvanel.arc", "");
+    fresh.dir.writeFile("korvanel.bak", courses);
+    if (row.fault == Fault::Fail) files.failAt(row.call, row.nth, ENOSPC);
+    if (row.fault == Fault::Crash) files.crashAt(row.call, row.nth);
 
-class StartupBackupTest : public StartupTest, public ::testing::WithParamInterface<BackupCase> {};
+    fresh.keyboard.type("t");
+    for (const std::string& k : row.keys) fresh.keyboard.press(k);
+    bool asked = false;
+    bool crashed = false;
+    try {
+      startProgram(start.state);
+    } catch (const ScriptExhausted&) {
+    } catch (const StartupFiles::Crash&) {
+      crashed = true;
+    }
+    EXPECT_EQ(crashed, row.fault == Fault::Crash);
+    if (row.keys.empty()) {
+      asked = fresh.screen.dump().find("holds 3 courses that can be read.") != std::string::npos;
+      EXPECT_TRUE(asked) << fresh.screen.dump();
+      EXPECT_EQ(fresh.dir.fileNames(),
+                (std::vector<std::string>{"korvanel.arc", "korvanel.bak", "korvanel.cfg",
+                                          "korvanel.err", "korvanel.hlp", "korvanel.idx"}))
+          << "nothing is written before the answer";
+    }
+    if (row.fault == Fault::Fail) {
+      EXPECT_TRUE(files.fired());
+    }
+    EXPECT_EQ(fresh.keyboard.pending(), 0u);
+    const auto holds = [&](const char* name) {
+      return fresh.dir.hasFile(name) && fresh.dir.readFile(name) == courses;
+    };
+    if (!row.answeredNo) {
+      EXPECT_TRUE(holds("korvanel.dat") || holds("korvanel.bak")) << "after the first start";
+      EXPECT_TRUE(holds("korvanel.bak")) << "the backup is replaced only by a copy of them";
+    }
 
-TEST_P(StartupBackupTest, AMissingDataFileKeepsABackupThatHoldsCourses) {
-  const BackupCase& c = GetParam();
+    // The next start, as a real one: temporaries of a crash are gone, nothing fails.
+    files.disarm();
+    files.removeStaleTemporaries();
+    const bool dataThere = fresh.dir.hasFile("korvanel.dat");
+    ProgramState next(start.platform);
+    fresh.keyboard.type("t");
+    if (!dataThere) fresh.keyboard.type("y");
+    EXPECT_THROW(startProgram(next), ScriptExhausted);
+    EXPECT_NE(fresh.screen.dump().find("M A I N   M E N U"), std::string::npos)
+        << fresh.screen.dump();
+    if (row.answeredNo) {
+      EXPECT_EQ(fresh.dir.readFile("korvanel.dat"), "");
+      EXPECT_EQ(fresh.dir.readFile("korvanel.bak"), "") << "the backup of the empty file";
+      EXPECT_EQ(next.records.recordCount(), 0);
+    } else {
+      EXPECT_TRUE(holds("korvanel.dat")) << "after the next start";
+      EXPECT_TRUE(holds("korvanel.bak")) << "after the next start";
+      EXPECT_EQ(next.records.recordCount(), 3);
+      EXPECT_FALSE(next.dataWriteGuard.blocked()) << next.dataWriteGuard.reason;
+    }
+  }
+}
+
+// What the question says, and when it is not asked at all: a data file that exists (also
+// an empty one) is loaded as it is, and a backup with no course in it has none to keep.
+TEST_F(StartupTest, TheQuestionNamesTheCoursesReadAndIsAskedOnlyWhenABackupHoldsSome) {
+  struct Case {
+    const char* name;
+    bool dataFileThere;
+    std::string backup;
+    bool asked;
+    const char* countLine;
+    bool damagedLine;
+  };
+  const Case cases[] = {
+      {"three courses", false, records(3), true,
+       "from an earlier run holds 3 courses that can be read.", false},
+      {"one course and a damaged rest", false, records(1) + "\x01junk\r\n" + records(2), true,
+       "from an earlier run holds 1 course that can be read.", true},
+      {"an empty data file", true, records(3), false, "", false},
+      {"an empty backup", false, "", false, "", false},
+      {"junk in the backup", false, std::string("\x01\x02\xff junk, more junk\r\n", 22), false, "",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    ProgramOptions o;
+    applyColourScheme(o, SchemeChoice::Default);
+    o.fullName = "Ann";
+    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    fresh.dir.writeFile("korvanel.arc", "");
+    if (c.dataFileThere) fresh.dir.writeFile("korvanel.dat", "");
+    fresh.dir.writeFile("korvanel.bak", c.backup);
+    fresh.keyboard.type("t");
+    EXPECT_THROW(startProgram(start.state), ScriptExhausted);
+    const std::string shown = fresh.screen.dump();
+    EXPECT_EQ(shown.find("Restore the courses from the backup (Y/N)?") != std::string::npos,
+              c.asked)
+        << shown;
+    if (c.asked) {
+      EXPECT_NE(shown.find(c.countLine), std::string::npos) << shown;
+      EXPECT_EQ(shown.find("The rest of the backup is damaged") != std::string::npos,
+                c.damagedLine);
+      EXPECT_NE(shown.find("the backup then becomes"), std::string::npos) << shown;
+      EXPECT_FALSE(fresh.dir.hasFile("korvanel.dat"));
+      EXPECT_EQ(fresh.dir.readFile("korvanel.bak"), c.backup);
+    } else {
+      EXPECT_NE(shown.find("M A I N   M E N U"), std::string::npos) << shown;
+      EXPECT_EQ(fresh.dir.readFile("korvanel.dat"), "");
+      EXPECT_EQ(fresh.dir.readFile("korvanel.bak"), "");
+    }
+  }
+}
+
+// Restoring a backup whose rest is damaged loads the courses before the damage and leaves
+// both files as they are for the run.
+TEST_F(StartupTest, RestoringADamagedBackupLoadsTheCoursesBeforeTheDamage) {
   copyCompanionFiles();
   writeOptionsFile();
   tp.dir.writeFile("korvanel.arc", "");
-  if (c.dataFileThere) tp.dir.writeFile("korvanel.dat", "");
-  tp.dir.writeFile("korvanel.bak", records(c.backupRecords));
+  const std::string backup = records(2) + "\"01\",\"02\",\"1994\"";
+  tp.dir.writeFile("korvanel.bak", backup);
   dismissTitle();
+  keys().type("y");
+  keys().pressPlain(key::escape);  // the error box: the file ends inside a record
+  keys().type("k");                // the notice
   ASSERT_TRUE(runUntilScriptEnds(state));
-
-  EXPECT_EQ(state.backupKept, c.kept);
-  EXPECT_EQ(screenShows("still holds your courses"), c.kept) << screenDump();
-  EXPECT_EQ(mainMenuShown(), !c.kept) << screenDump();
-  EXPECT_EQ(tp.dir.readFile("korvanel.bak"), c.kept ? records(c.backupRecords) : "");
-  EXPECT_EQ(tp.dir.readFile("korvanel.dat"), "");
-  EXPECT_FALSE(state.dataWriteGuard.blocked());
+  EXPECT_TRUE(mainMenuShown()) << screenDump();
+  EXPECT_EQ(state.errorReport.number, errnum::inputPastEnd);
+  EXPECT_EQ(state.records.recordCount(), 2);
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  EXPECT_EQ(tp.dir.readFile("korvanel.dat"), backup);
+  EXPECT_EQ(tp.dir.readFile("korvanel.bak"), backup);
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, StartupBackupTest,
-                         ::testing::Values(BackupCase{"DataFileMissing", false, 3, true},
-                                           BackupCase{"DataFileEmpty", true, 3, false},
-                                           BackupCase{"NothingToKeep", false, 0, false}),
-                         [](const ::testing::TestParamInfo<BackupCase>& info) {
-                           return info.param.name;
-                         });
 
 TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchanged) {
   prepareReadyDirectory(305);
