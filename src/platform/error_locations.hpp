@@ -41,6 +41,11 @@ inline constexpr int printerTimedOut = 703;
 inline constexpr int printerTransferBroken = 704;
 inline constexpr int printerRefused = 705;
 
+// Printed report (4400-4499) and print options (5200-5299)
+inline constexpr int printedReportCount = 4400;
+inline constexpr int printedReportRead = 4410;
+inline constexpr int printOptions = 5200;
+
 // Course records
 inline constexpr int readRecordLine = 3100;
 inline constexpr int loadRecordTable = 3110;

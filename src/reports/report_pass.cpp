@@ -1,5 +1,7 @@
 #include "reports/report_pass.hpp"
 
+#include <algorithm>
+
 #include "core/numeric_text.hpp"
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
@@ -66,6 +68,12 @@ std::string trimmedText(std::string_view text) {
   if (first == std::string_view::npos) return {};
   const auto last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+void placeAt(std::string& line, int column, std::string_view text) {
+  const auto before = static_cast<std::size_t>(std::max(column - 1, 0));
+  if (line.size() < before) line.append(before - line.size(), ' ');
+  line.append(text);
 }
 
 std::string withoutTrailingBlanks(std::string_view text) {

@@ -59,4 +59,9 @@ void showNoRecordsMatch(ProgramState& state);
 std::string trimmedText(std::string_view text);
 std::string withoutTrailingBlanks(std::string_view text);
 
+// Writes `text` at `column` (1-based) of a report line: blanks fill the line up to the
+// column before it. A line already longer than that just runs on, so an over-long text
+// never makes the padding negative.
+void placeAt(std::string& line, int column, std::string_view text);
+
 }  // namespace korvanel

@@ -1,11 +1,11 @@
 #include "reports/reports_menu.hpp"
 
 #include "core/program_state.hpp"
+#include "reports/printed_report.hpp"
 #include "reports/screen_report.hpp"
 #include "reports/text_file_report.hpp"
 #include "ui/menu.hpp"
 #include "ui/message_boxes.hpp"
-#include "ui/not_built.hpp"
 
 namespace korvanel {
 
@@ -42,7 +42,10 @@ void runReportsMenu(ProgramState& state) {
         showScreenReport(s);
         return MenuOutcome::Redraw;
       },
-      showNotBuiltYet,  // the printed report
+      [](ProgramState& s) {
+        printReport(s);
+        return MenuOutcome::Redraw;
+      },
       [](ProgramState& s) {
         saveReportAsText(s);
         return MenuOutcome::Redraw;

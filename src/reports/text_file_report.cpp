@@ -36,15 +36,6 @@ std::string rule() {
   return std::string(80, static_cast<char>(205)) + std::string(kLineEnd);
 }
 
-// Writes `text` at `column` (1-based): blanks fill the line up to the column before it.
-// A line already longer than that just runs on, so an over-long name never makes the
-// padding negative.
-void placeAt(std::string& line, int column, std::string_view text) {
-  const auto before = static_cast<std::size_t>(column - 1);
-  if (line.size() < before) line.append(before - line.size(), ' ');
-  line.append(text);
-}
-
 std::string upperCase(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -52,22 +52,14 @@ TEST_F(ReportsMenuTest, KeysLeaveOrRunTheirReportAndTheMenuComesBack) {
     keys().press(k);
     runReportsMenu(state);  // returns
   }
-  // The printed report is not built yet: its box, then the menu again.
-  for (std::string k : {std::string("2"), std::string("d")}) {
-    keys().press(k);
-    EXPECT_THROW(runReportsMenu(state), ScriptExhausted);
-    EXPECT_TRUE(screenShows(" This part of KORVANEL is not built yet ")) << dump();
-  }
   // Each report's first screen, and the menu drawn again after it.
   struct Case {
     std::string key;
     const char* shown;
   };
   const Case cases[] = {
-      {"1", "Course Name/Remarks"},
-      {"v", "Course Name/Remarks"},
-      {"S", "SAVE TO TEXT FILE"},
-      {"3", "SAVE TO TEXT FILE"},
+      {"1", "Course Name/Remarks"},   {"v", "Course Name/Remarks"}, {"2", "Current Print Options"},
+      {"d", "Current Print Options"}, {"S", "SAVE TO TEXT FILE"},   {"3", "SAVE TO TEXT FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

@@ -1,0 +1,161 @@
+#include "reports/printed_report.hpp"
+
+#include <array>
+#include <cctype>
+#include <string>
+#include <string_view>
+
+#include "core/program_state.hpp"
+#include "core/record_filters.hpp"
+#include "core/sound_effects.hpp"
+#include "platform/error_locations.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/printer.hpp"
+#include "reports/printed_pages.hpp"
+#include "reports/report_pass.hpp"
+#include "ui/box.hpp"
+#include "ui/colours.hpp"
+#include "ui/field_editor.hpp"
+#include "ui/form.hpp"
+#include "ui/frame.hpp"
+#include "ui/message_boxes.hpp"
+
+namespace korvanel {
+
+namespace {
+
+constexpr int kAnswerRow = 20;
+constexpr int kAnswerColumn = 53;
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view yesNo(const std::string& flag) {
+  return flag == "X" ? "YES" : "NO";
+}
+
+void drawConfirmationScreen(ProgramState& state) {
+  ScreenModel& screen = state.screen();
+  const ProgramOptions& o = state.options;
+  setColour(state, ColourRole::WorkSpace);
+  screen.clear();
+  setColour(state, ColourRole::TitlePrompt);
+  screen.write(4, centreColumn(21), "Current Print Options");
+  screen.write(7, 1, "Include on Printout:");
+
+  setColour(state, ColourRole::Text);
+  constexpr std::array<std::string_view, 6> labels = {
+      "     Your Name                               CE Course Units",
+      "     Your Position                           CE Course Hours",
+      "     Your Employer                           CE Course Costs",
+      "     Your Address                            User-Entered Codes",
+      "     Phone Number                            User Remarks",
+      "     'Other' Item                            Applicable Totals",
+  };
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    screen.write(9 + static_cast<int>(i), 1, labels[i]);
+  screen.write(17, 1, "TITLE:");
+
+  setColour(state, ColourRole::TextHighlight);
+  const std::array<const std::string*, 6> left = {&o.printName,     &o.printPosition,
+                                                  &o.printEmployer, &o.printAddress,
+                                                  &o.printPhone,    &o.printOther};
+  const std::array<const std::string*, 6> right = {&o.printUnits, &o.printHours,   &o.printCosts,
+                                                   &o.printCodes, &o.printRemarks, &o.printTotals};
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    screen.write(9 + static_cast<int>(i), 30, yesNo(*left[i]));
+    screen.write(9 + static_cast<int>(i), 70, yesNo(*right[i]));
+  }
+  screen.write(17, 10, o.reportTitle);
+
+  constexpr std::string_view prompt = "Begin printing ( es/ o)?  ";
+  const int promptColumn = centreColumn(static_cast<int>(prompt.size()));
+  setColour(state, ColourRole::Text);
+  screen.write(kAnswerRow, promptColumn, prompt);
+  setColour(state, ColourRole::TextHighlight);
+  screen.write(kAnswerRow, promptColumn + 16, "Y");
+  screen.write(kAnswerRow, promptColumn + 20, "N");
+  drawEditKeysLine(state);
+}
+
+// The confirmation screen; true when printing is to begin.
+bool confirmPrinting(ProgramState& state) {
+  FormScreen form;
+  form.helpTopic = "PRINTING REPORTS";
+  form.draw = drawConfirmationScreen;
+  form.setUpFields = [](ProgramState&, FieldEditor& editor) {
+    editor.add("Y", 1, kAnswerRow, kAnswerColumn, input_class::yesNo);
+  };
+  // Back from help the answer is shown in capitals.
+  form.restoreFields = [](ProgramState&, FieldEditor& editor) {
+    restoreFieldTexts(editor);
+    editor.field(1).text = upperCase(editor.field(1).text);
+  };
+
+  FieldEditor editor;
+  openForm(state, editor, form);
+  const int endKey = editForm(state, editor, form);
+  if (endKey == key::escape) return false;
+  return upperCase(editor.field(1).text) != "N";
+}
+
+bool escapePressed(ProgramState& state) {
+  // Any other key waiting is dropped.
+  return state.platform.keyboard.pollKey() == key::plain(key::escape);
+}
+
+void showPrintingAborted(ProgramState& state) {
+  soundAborted(state);
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  showMessageBox(state, 10, " ***  Printing Aborted by User  *** ");
+  waitForKey(state, 18);
+}
+
+}  // namespace
+
+void printReport(ProgramState& state) {
+  if (!confirmPrinting(state)) return;
+
+  const SelectedCount count = countSelectedRecords(state, loc::printedReportCount);
+  if (count.selected == 0) {
+    showNoRecordsMatch(state);
+    return;
+  }
+  // Only whether a destination exists is asked, never its state: a paused queue still
+  // takes the job and prints it when it is resumed.
+  Printer& printer = state.platform.printer;
+  if (!printer.hasDefaultPrinter()) {
+    throw printerError(PrinterFailure::NoDefaultPrinter, "no default printer is set up");
+  }
+
+  PrintedPages pages(state.printLayout, state.options,
+                     formatLongDate(state, state.platform.clock.date()));
+  showEscToAbort(state, 18);
+  pages.startFirstPage();
+  ReportTotals totals;
+  openProgressBox(state, " Printing . . . ");
+  ReportFileReader reader(state, loc::printedReportRead);
+  for (int i = 1; i <= count.records; ++i) {
+    if (escapePressed(state)) {
+      // The printer keeps what it was sent: the pages so far, without a closing rule.
+      printer.printJob(pages.bytes());
+      showPrintingAborted(state);
+      return;
+    }
+    const auto record = reader.next();
+    if (!record) break;
+    updateProgress(state, i, count.records);
+    if (!testRecordFilters(state.filters, *record)) continue;
+    pages.printRecord(*record);
+    totals.add(*record);
+  }
+  const bool totalsPrinted = pages.finish(totals);
+  printer.printJob(pages.bytes());
+  if (totalsPrinted) soundCompleted(state);
+}
+
+}  // namespace korvanel
