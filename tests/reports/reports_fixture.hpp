@@ -10,6 +10,7 @@
 #include "platform/testing/faulty_files.hpp"
 #include "platform/testing/test_platform.hpp"
 #include "records/record_file.hpp"
+#include "ui/box.hpp"
 #include "ui/colours.hpp"
 
 namespace korvanel::reportstest {
@@ -74,6 +75,11 @@ struct ReportsTest : ::testing::Test {
   std::string dump() const { return tp.screen.dump(); }
   std::string at(int row, int column, int length) const {
     return textAt(tp.screen, row, column, length);
+  }
+  // The text centred on a row, as the boxes place their lines.
+  std::string centredAt(int row, std::string_view text) const {
+    const int cells = cellsOf(text);
+    return at(row, centreColumn(cells), cells);
   }
   ColourPair coloursAt(int row, int column) const {
     const Cell& c = tp.screen.cell(row, column);

@@ -1,0 +1,259 @@
+#include "reports/text_file_report.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/error.hpp"
+#include "platform/posix_files.hpp"
+#include "reports_fixture.hpp"
+
+namespace korvanel::reportstest {
+namespace {
+
+const std::string kRule = std::string(80, '\xCD') + "\r\n";
+
+std::vector<CourseRecord> fixtureRecords() {
+  return {
+      course("03", "07", "1996", "Infection Control Update", "1.5", "15", "45.00", "AB",
+             "evening class"),
+      course("11", "30", "1995", "<<< No Course Name Entered >>>", "", "0.0", "", "", "  "),
+      course("01", "02", "1997", "Caf\x82 Ethics", "2", "20", "12.5", "WXYZ", "  two  blanks"),
+  };
+}
+
+// The heading as the file shows it for today's date, March 5, 1994.
+std::string heading(const std::string& file, const std::string& code, const std::string& date) {
+  return "Ann Smith                          KORVANEL                       March 5, 1994\r\n"
+         "\r\n"
+         "\r\n" +
+         kRule + "     File:" + std::string(14, ' ') + file + "\r\n" +
+         "     Code Filter:" + std::string(7, ' ') + code + "\r\n" +
+         "     Date Filter:" + std::string(7, ' ') + date + "\r\n" + kRule +
+         "   Date            Course Name/Remarks         Units    Hours     $ Cost   Codes\r\n" +
+         kRule;
+}
+
+const std::string kRecord1 =
+    "03/07/1996   Infection Control Update            1.5     15.0     45.00     AB\r\n"
+    "             evening class\r\n";
+const std::string kRecord2 =
+    "11/30/1995   <<< No Course Name Entered >>>      0.0      0.0      0.00     \r\n";
+const std::string kRecord3 =
+    "01/02/1997   Caf\x82 Ethics                         2.0     20.0     12.50     WXYZ\r\n"
+    "               two  blanks\r\n";
+
+std::string totals(const char* count, const char* units, const char* hours, const char* cost) {
+  return kRule + "     Total Courses:" + count + "\r\n" + "     Total Units:" + units + "\r\n" +
+         "     Total Hours:" + hours + "\r\n" + "     Total Cost:                 $" + cost +
+         "\r\n" + kRule;
+}
+
+struct TextFileTest : ReportsTest {
+  TextFileTest() { useRecords(fixtureRecords()); }
+
+  // The form accepted as it stands, the pass over `records` records without a key, and
+  // the key that ends the closing box.
+  void acceptAndFinish(int records) {
+    keys().pressExtended(key::f10).idle(records).type("x");
+    saveReportAsText(state);
+  }
+};
+
+TEST_F(TextFileTest, TheWholeFileByteForByte) {
+  acceptAndFinish(3);
+  EXPECT_EQ(dir.readFile("KORVANEL.TXT"),
+            heading("Data", "NONE", "NONE") + kRecord1 + kRecord2 + kRecord3 +
+                totals("                       3", "                       3.5",
+                       "                      35.0", "    57.50"));
+  EXPECT_EQ(tp.speaker.tones, kCompleted);
+}
+
+TEST_F(TextFileTest, TheFiltersChooseTheRecordsAndNameThemselves) {
+  state.filters.codeFilter = state.filters.codeFilterText = "B";
+  state.filters.dateFilterText = "All After January 1, 1996";
+  state.filters.beginYear = "1996";
+  state.filters.beginMonth = state.filters.beginDay = "01";
+  acceptAndFinish(3);
+  EXPECT_EQ(dir.readFile("KORVANEL.TXT"),
+            heading("Data", "B", "All After January 1, 1996") + kRecord1 +
+                totals("                       1", "                       1.5",
+                       "                      15.0", "    45.00"));
+}
+
+TEST_F(TextFileTest, TheArchiveIsNamedAndReadFromDisk) {
+  dir.writeFile(kArchiveFileName, fileOf({fixtureRecords()[1]}));
+  state.reportFile = kArchiveFileName;
+  acceptAndFinish(1);
+  EXPECT_EQ(dir.readFile("KORVANEL.TXT"),
+            heading("Archive", "NONE", "NONE") + kRecord2 +
+                totals("                       1", "                       0.0",
+                       "                       0.0", "     0.00"));
+}
+
+TEST_F(TextFileTest, TheFormShowsTheDirectoryAndTheDefaultName) {
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  EXPECT_EQ(at(6, 31, 17), "SAVE TO TEXT FILE") << dump();
+  EXPECT_EQ(at(9, 6, 68), "Enter the name of the file where you wish the text file to be saved.");
+  EXPECT_EQ(at(10, 30, 12), "KORVANEL.TXT");
+  EXPECT_EQ(coloursAt(10, 30), role(ColourRole::TextHighlight));
+  EXPECT_EQ(coloursAt(10, 6), role(ColourRole::Text));
+  const std::string path = tp.files->directoryPath();
+  if (path.size() <= 61) {
+    EXPECT_EQ(at(12, 6, static_cast<int>(path.size()) + 14), "directory of " + path + ".");
+    EXPECT_EQ(coloursAt(12, 19), role(ColourRole::TextHighlight));
+  }
+  EXPECT_EQ(at(15, 28, 23), "Filename:  KORVANEL.TXT");
+}
+
+TEST_F(TextFileTest, NamesAreUpperCasedAndWrittenBackIntoTheFields) {
+  keys().type("report").pressPlain(key::enter).type("l").pressPlain(key::enter);
+  // ENTER in the last field accepts "report" and "l" (trailing blanks dropped): the name
+  // stands in the fields in capitals; the existing REPORT.L makes the program ask.
+  dir.writeFile("REPORT.L", "old");
+  keys().type("n");
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  EXPECT_EQ(at(15, 39, 12), "REPORT  .L  ") << dump();
+  EXPECT_EQ(dir.readFile("REPORT.L"), "old");
+}
+
+TEST_F(TextFileTest, ALowerCaseNameGivesAnUpperCaseFile) {
+  keys().type("report").pressPlain(key::enter).pressPlain(key::enter).idle(3).type("x");
+  saveReportAsText(state);
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"REPORT.TXT", "korvanel.dat"}));
+  EXPECT_TRUE(dir.readFile("REPORT.TXT").ends_with(kRule));
+}
+
+TEST_F(TextFileTest, TheProgramsOwnFilesAreRefused) {
+  const char* reserved[] = {"EXE", "ERR", "IDX", "HLP", "CFG", "DAT", "ARC", "BAK", "dat", "Bak"};
+  for (const char* ext : reserved) {
+    SCOPED_TRACE(ext);
+    EXPECT_TRUE(isReservedReportName(" korvanel ", ext));
+    tp.speaker.tones.clear();
+    keys().type("korvanel").type(ext).pressExtended(key::f10);
+    EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+    EXPECT_EQ(at(19, 23, 34), " ***  File In Use by KORVANEL *** ") << dump();
+    EXPECT_EQ(tp.speaker.tones, std::vector<Tone>{kBeep});
+    std::string upper = ext;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(at(15, 39, 12), "KORVANEL." + upper) << "the fields hold the name in capitals";
+    EXPECT_EQ(dir.readFile("korvanel.dat"), fileOf(fixtureRecords())) << "nothing written";
+  }
+  for (const char* allowed : {"TXT", "DOC", "DA", ""}) {
+    EXPECT_FALSE(isReservedReportName("KORVANEL", allowed)) << allowed;
+  }
+  EXPECT_FALSE(isReservedReportName("KORVANE", "DAT"));
+}
+
+TEST_F(TextFileTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
+  dir.writeFile("KORVANEL.TXT", "old report");
+  // NO: back in the form with the name kept; then ESC.
+  keys().pressExtended(key::f10).type("n").pressPlain(key::escape);
+  saveReportAsText(state);
+  EXPECT_EQ(dir.readFile("KORVANEL.TXT"), "old report");
+  EXPECT_EQ(at(15, 39, 8), "KORVANEL");
+
+  keys().pressExtended(key::f10);
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  EXPECT_EQ(centredAt(19, " File Already Exists - Overwrite (Yes/No)? "),
+            " File Already Exists - Overwrite (Yes/No)? ")
+      << dump();
+
+  keys().pressExtended(key::f10).type("y").idle(3).type("x");
+  saveReportAsText(state);
+  EXPECT_TRUE(dir.readFile("KORVANEL.TXT").starts_with("Ann Smith"));
+}
+
+TEST_F(TextFileTest, NothingSelectedCreatesAndChangesNothing) {
+  state.filters.codeFilter = state.filters.codeFilterText = "Q";
+  dir.writeFile("OLD.TXT", "kept");
+  keys().type("old").pressPlain(key::enter).pressPlain(key::enter).type("y");
+  keys().type("x");
+  saveReportAsText(state);
+  keys().pressExtended(key::f10);
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  EXPECT_EQ(dir.readFile("OLD.TXT"), "kept");
+  EXPECT_FALSE(dir.hasFile("KORVANEL.TXT"));
+  EXPECT_EQ(at(11, 20, 39), " No Records Match the Selected Filters ") << dump();
+}
+
+TEST_F(TextFileTest, EscWhileWritingKeepsTheHeadingAndTheRecordsSoFar) {
+  struct Case {
+    int recordsBeforeEsc;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {0, heading("Data", "NONE", "NONE")},
+      {2, heading("Data", "NONE", "NONE") + kRecord1 + kRecord2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.recordsBeforeEsc);
+    dir.writeFile("KORVANEL.TXT", "agreed to overwrite");
+    tp.speaker.tones.clear();
+    keys().pressExtended(key::f10).type("y").idle(c.recordsBeforeEsc).pressPlain(key::escape);
+    EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+    EXPECT_EQ(centredAt(11, " ***  Process Aborted by User  *** "),
+              " ***  Process Aborted by User  *** ")
+        << dump();
+    EXPECT_EQ(dir.readFile("KORVANEL.TXT"), c.expected);
+    EXPECT_EQ(tp.speaker.tones.size(), 12u) << "the question's tone and the 11 falling tones";
+    EXPECT_EQ(tp.speaker.tones.back(), (Tone{100, 1}));
+  }
+}
+
+TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileWhole) {
+  dir.writeFile("KORVANEL.TXT", "the old report, byte for byte\r\n");
+  faulty->failAt(testing::FaultyFiles::Call::write, 1, ENOSPC);
+  keys().pressExtended(key::f10).type("y").idle(3);
+  try {
+    saveReportAsText(state);
+    FAIL() << "no error";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::diskFull);
+  }
+  EXPECT_EQ(dir.readFile("KORVANEL.TXT"), "the old report, byte for byte\r\n");
+  EXPECT_FALSE(screenShows("Text File Created"));
+  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"KORVANEL.TXT", "korvanel.dat"}))
+      << "no temporary left behind";
+}
+
+TEST_F(TextFileTest, ADamagedReportFileWritesNothing) {
+  dir.writeFile(kDataFileName, fileOf(fixtureRecords()) + "\"01\",\"02");
+  keys().pressExtended(key::f10);
+  try {
+    saveReportAsText(state);
+    FAIL() << "no error";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::inputPastEnd);
+  }
+  EXPECT_FALSE(dir.hasFile("KORVANEL.TXT"));
+}
+
+TEST_F(TextFileTest, TheClosingBoxNamesTheFile) {
+  keys().pressExtended(key::f10).idle(3);
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  EXPECT_EQ(centredAt(11, " Text File Created as KORVANEL.TXT "),
+            " Text File Created as KORVANEL.TXT ")
+      << dump();
+  EXPECT_EQ(tp.speaker.tones, kCompleted);
+}
+
+TEST(TextFileForm, ALongDirectoryKeepsItsEndVisible) {
+  testing::TempDirectory top;
+  const std::filesystem::path deep =
+      top.path() / std::string(40, 'a') / std::string(40, 'b') / "the-end";
+  std::filesystem::create_directories(deep);
+  testing::TestPlatform tp(std::make_unique<PosixFiles>(deep.string()));
+  ProgramState state(tp.platform);
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  const std::string row = trimmedRow(tp.screen, 12);
+  EXPECT_EQ(row.size(), 80u) << row;
+  EXPECT_EQ(row.substr(0, 21), "     directory of ...");
+  EXPECT_TRUE(row.ends_with("/the-end.")) << row;
+}
+
+}  // namespace
+}  // namespace korvanel::reportstest
