@@ -7,6 +7,7 @@
 #include "platform/cp437.hpp"
 #include "platform/error_locations.hpp"
 #include "record_ops_fixture.hpp"
+#include "records/delete_archive.hpp"
 #include "records/purge_archive.hpp"
 #include "records/undo_changes.hpp"
 
@@ -65,6 +66,30 @@ TEST_F(UndoTest, BringsBackTheBackupByteForByteAndCanBeRepeated) {
     EXPECT_TRUE(tonesContain(kUndoneTune));
     EXPECT_EQ(keys().pending(), 0u);
   }
+}
+
+TEST_F(UndoTest, AfterAddDeleteAndArchiveTheDataFileIsTheBackupAgain) {
+  start(courses(6));
+  const std::string backup = dir.readFile(kBackupFileName);
+  ASSERT_EQ(backup, linesOf(courses(6)));
+  // Added: appended, then the table rebuilt from the file, as adding does.
+  ASSERT_TRUE(appendToDataFile(state, course(7)));
+  state.records.entries.resize(7);
+  state.records.entries[6].record = course(7);
+  keys().type("B").type(" ");  // delete course 2
+  deleteRecords(state);
+  keys().type("A").type(" ");  // archive course 1
+  archiveRecords(state);
+  ASSERT_EQ(dir.readFile(kDataFileName),
+            linesOf({course(3), course(4), course(5), course(6), course(7)}));
+
+  keys().type("y").type(" ");
+  undoChanges(state);
+  EXPECT_EQ(dir.readFile(kDataFileName), backup);
+  EXPECT_EQ(table(), courses(6));
+  // The archived course stays in the archive as well.
+  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(1)}));
+  EXPECT_EQ(dir.readFile(kBackupFileName), backup);
 }
 
 TEST_F(UndoTest, TheProgressRunsBackwards) {
