@@ -1,6 +1,8 @@
 #include "records/archive_menu.hpp"
 
 #include "core/program_state.hpp"
+#include "records/delete_archive.hpp"
+#include "records/purge_archive.hpp"
 #include "records/record_file.hpp"
 
 namespace korvanel {
@@ -41,9 +43,15 @@ void runArchiveMenu(ProgramState& state, const ArchiveMenuActions& actions) {
   MenuHandlers handlers;
   // One line per item, each on its own so that it can change without touching the others.
   handlers.actions = {
-      showNotBuiltYet,  // 1 Archive CEU Records
+      [](ProgramState& s) {
+        archiveRecords(s);
+        return MenuOutcome::Redraw;
+      },  // 1 Archive CEU Records
 
-      showNotBuiltYet,  // 2 Purge Archive File
+      [](ProgramState& s) {
+        purgeArchive(s);
+        return MenuOutcome::Redraw;
+      },  // 2 Purge Archive File
 
       generateReports,  // 3 Generate Reports
 

@@ -1,8 +1,10 @@
 #include "records/ceu_file_menu.hpp"
 
 #include "core/program_state.hpp"
+#include "records/delete_archive.hpp"
 #include "records/record_form.hpp"
-#include "ui/not_built.hpp"
+#include "records/sort_list.hpp"
+#include "records/undo_changes.hpp"
 
 namespace korvanel {
 
@@ -45,11 +47,11 @@ void runCeuFileMenu(ProgramState& state) {
       thenRedraw<addRecord>,   // 1 Add Records
       thenRedraw<editRecord>,  // 2 Edit Records
 
-      showNotBuiltYet,  // 3 Delete Records
+      thenRedraw<deleteRecords>,  // 3 Delete Records
 
-      showNotBuiltYet,  // 4 Sort List
+      thenRedraw<sortList>,  // 4 Sort List
 
-      showNotBuiltYet,  // 5 Undo Changes
+      thenRedraw<undoChanges>,  // 5 Undo Changes
 
       leaveMenu,  // 6 Return to Main Menu
   };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -118,17 +119,42 @@ TEST_F(RecordMenusTest, EditOnAnEmptyFileShowsTheEmptyBoxAndAddOpensItsForm) {
   EXPECT_EQ(textAt(tp.screen, 3, 35, 10), "ADD RECORD") << dump();
 }
 
-TEST_F(RecordMenusTest, ItemsNotBuiltYetSayTheirBoxAndComeBackToAFreshMenu) {
-  EXPECT_TRUE(ceuMenuWaits());
-  const std::string fresh = screenText();
-  for (const char* k : {"3", "d", "4", "S", "5", "u"}) {
-    SCOPED_TRACE(k);
-    keys().type(k);
-    EXPECT_TRUE(ceuMenuWaits());
-    EXPECT_TRUE(screenShows(" This part of KORVANEL is not built yet ")) << dump();
-    keys().type(k).type("z");
-    EXPECT_TRUE(ceuMenuWaits());
-    EXPECT_EQ(screenText(), fresh);
+TEST_F(RecordMenusTest, DeleteSortUndoArchiveAndPurgeOpenTheirScreensAndComeBackFresh) {
+  setRecords({});
+  state.archiveFileEmpty = true;
+  struct Case {
+    const char* key;
+    const char* shown;
+    const char* answer;  // ends the screen
+  };
+  const Case ceuCases[] = {
+      {"3", " you can DELETE. ", " "},
+      {"d", " you can DELETE. ", " "},
+      {"4", " you can SORT. ", " "},
+      {"S", " you can SORT. ", " "},
+      {"5", " Proceed with UNDO (Yes/No)? ", "n"},
+      {"u", " Proceed with UNDO (Yes/No)? ", "n"},
+  };
+  const Case archiveCases[] = {
+      {"1", " you can ARCHIVE. ", " "},
+      {"a", " you can ARCHIVE. ", " "},
+      {"2", " you can PURGE. ", " "},
+      {"p", " you can PURGE. ", " "},
+  };
+  for (bool archiveMenu : {false, true}) {
+    auto menuWaits = [&] { return archiveMenu ? archiveMenuWaits() : ceuMenuWaits(); };
+    EXPECT_TRUE(menuWaits());
+    const std::string fresh = screenText();
+    for (const Case& c :
+         archiveMenu ? std::span<const Case>(archiveCases) : std::span<const Case>(ceuCases)) {
+      SCOPED_TRACE(c.key);
+      keys().type(c.key);
+      EXPECT_TRUE(menuWaits());
+      EXPECT_TRUE(screenShows(c.shown)) << dump();
+      keys().type(c.key).type(c.answer);
+      EXPECT_TRUE(menuWaits());
+      EXPECT_EQ(screenText(), fresh);
+    }
   }
 }
 
