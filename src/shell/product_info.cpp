@@ -16,6 +16,9 @@
 #ifndef KORVANEL_SHARE_DIR
 #define KORVANEL_SHARE_DIR ""
 #endif
+#ifndef KORVANEL_PROGRAM_TO_SHARE
+#define KORVANEL_PROGRAM_TO_SHARE "../../share/korvanel"
+#endif
 
 namespace korvanel {
 
@@ -27,11 +30,11 @@ std::string fitPath(std::string_view utf8Path, int width) {
 }
 
 std::string installedFilesDirectory(const std::string& executablePath,
+                                    const std::string& shareFromProgram,
                                     const std::string& builtInDirectory) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path share =
-      fs::path(executablePath).parent_path().parent_path() / "share" / "korvanel";
+  const fs::path share = fs::path(executablePath).parent_path() / shareFromProgram;
   if (!executablePath.empty() && fs::is_directory(share, ec))
     return share.lexically_normal().string();
   return builtInDirectory;
@@ -81,7 +84,8 @@ void showProductInfo(ProgramState& state) {
   std::error_code ec;
   const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ec).string();
   screen.write(13, kLeft + 2,
-               fitPath(installedFilesDirectory(ec ? std::string() : executable, KORVANEL_SHARE_DIR),
+               fitPath(installedFilesDirectory(ec ? std::string() : executable,
+                                               KORVANEL_PROGRAM_TO_SHARE, KORVANEL_SHARE_DIR),
                        kPathWidth));
 
   waitForKey(state, 20);

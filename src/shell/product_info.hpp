@@ -15,10 +15,12 @@ void showProductInfo(ProgramState& state);
 // the directory, behind "...".
 std::string fitPath(std::string_view utf8Path, int width);
 
-// Where the companion files were installed: share/korvanel beside the running program's
-// bin directory when it is there (the install may have been moved or given another
-// prefix), otherwise the directory fixed when the program was built.
+// Where the companion files were installed: the share directory at `shareFromProgram`
+// (a path relative to the running program's own directory, "../../share/korvanel" from
+// libexec/korvanel) when it is there, since the install may have been moved or packaged
+// under another prefix; otherwise the directory fixed when the program was built.
 std::string installedFilesDirectory(const std::string& executablePath,
+                                    const std::string& shareFromProgram,
                                     const std::string& builtInDirectory);
 
 }  // namespace korvanel

@@ -23,8 +23,13 @@ fail() {
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
-program="$prefix/bin/korvanel"
+# The program itself runs in its current directory and takes no arguments; journeys run
+# it in their own data directory, so that they alone decide which files it finds there.
+# The launcher users start, `korvanel [DIR]`, would copy missing companion files in.
+program="$prefix/libexec/korvanel/korvanel"
+launcher="$prefix/bin/korvanel"
 [ -x "$program" ] || fail "install gave no $program"
+[ -x "$launcher" ] || fail "install gave no $launcher"
 for name in korvanel.err korvanel.hlp korvanel.idx; do
   [ -f "$prefix/share/korvanel/$name" ] || fail "install gave no share/korvanel/$name"
 done
@@ -33,14 +38,28 @@ data="$work/data"
 mkdir -p "$data"
 status="$work/status"
 
-# Starts the program in its own 80x25 terminal. The terminal's settings are taken before
-# and after (the status is written last), so the journey can prove the program gave the
-# terminal back as it found it.
-start() {
+# Runs a command (its words as arguments, never re-parsed) from directory $1 in its own
+# 80x25 terminal. The terminal's settings are taken before and after (the status is
+# written last), so the journey can prove the program gave the terminal back as it found
+# it.
+start_command() {
+  local dir="$1"
+  shift
+  {
+    printf 'cd %q || exit 1\n' "$dir"
+    printf 'stty -g > %q\n' "$work/stty.before"
+    printf '%q ' "$@"
+    printf '\nrc=$?\n'
+    printf 'stty -g > %q\n' "$work/stty.after"
+    printf 'echo $rc > %q\n' "$status"
+    printf 'sleep 600\n'
+  } > "$work/terminal.sh"
   tmux -f /dev/null -L "$socket" new-session -d -s korvanel -x 80 -y 25 \
-    "cd '$data' && stty -g > '$work/stty.before'; '$program'; rc=\$?; \
-     stty -g > '$work/stty.after'; echo \$rc > '$status'; sleep 600"
+    "bash $(printf %q "$work/terminal.sh")"
 }
+
+# Starts the program in the data directory.
+start() { start_command "$data" "$program"; }
 
 screen() { tmux -L "$socket" capture-pane -p -t korvanel; }
 

@@ -249,17 +249,20 @@ namespace korvanel::shelltest {
 namespace {
 
 TEST(InstalledFilesDirectory, FollowsTheProgramWhereItsShareDirectoryIsBesideIt) {
-  testing::TempDirectory prefix;
-  std::filesystem::create_directories(prefix / "bin");
+  const std::string fromProgram = "../../share/korvanel";
+  const std::string builtIn = "/usr/local/share/korvanel";
+  testing::TempDirectory prefix;  // an install moved, or packaged under another prefix
+  std::filesystem::create_directories(prefix / "libexec" / "korvanel");
   std::filesystem::create_directories(prefix / "share" / "korvanel");
-  const std::string moved = (prefix / "bin" / "korvanel").string();
-  EXPECT_EQ(installedFilesDirectory(moved, "/usr/local/share/korvanel"),
+  const std::string moved = (prefix / "libexec" / "korvanel" / "korvanel").string();
+  EXPECT_EQ(installedFilesDirectory(moved, fromProgram, builtIn),
             (prefix / "share" / "korvanel").string());
 
   testing::TempDirectory bare;  // a program copied somewhere without its files
-  EXPECT_EQ(installedFilesDirectory((bare / "korvanel").string(), "/usr/local/share/korvanel"),
-            "/usr/local/share/korvanel");
-  EXPECT_EQ(installedFilesDirectory("", "/usr/local/share/korvanel"), "/usr/local/share/korvanel");
+  std::filesystem::create_directories(bare / "a" / "b");
+  EXPECT_EQ(installedFilesDirectory((bare / "a" / "b" / "korvanel").string(), fromProgram, builtIn),
+            builtIn);
+  EXPECT_EQ(installedFilesDirectory("", fromProgram, builtIn), builtIn);
 }
 
 TEST(FitPath, ALongPathKeepsItsEndBehindDots) {

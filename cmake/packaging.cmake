@@ -1,0 +1,19 @@
+# `cpack -G DEB` in a build directory makes a Debian package of the install: the launcher
+# in /usr/bin, the program in /usr/libexec/korvanel, the companion files and the manual.
+set(CPACK_PACKAGE_NAME korvanel)
+set(CPACK_PACKAGE_VENDOR "KORVANEL")
+set(CPACK_PACKAGE_CONTACT "KORVANEL maintainers <korvanel@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keeps a record of continuing-education courses")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A full-screen, keyboard-driven terminal program (80x25) that keeps one person's record\n"
+    "of continuing-education courses: dates, CE units, contact hours, costs, codes and\n"
+    "remarks, with filters, totals and reports on screen, on the printer or in a text file.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# Named rather than found by dpkg-shlibdeps, so the package builds on a machine without
+# dpkg-dev and always says it needs the terminal, sound and printing libraries.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, libasound2, libcups2")
+include(CPack)
