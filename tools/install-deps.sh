@@ -7,6 +7,7 @@ packages=(
   libncurses-dev libasound2-dev
   libcups2-dev cups-daemon cups-client
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
+  groff-base
   tmux clang libclang-rt-14-dev
 )
 

@@ -73,7 +73,10 @@ case "$journey" in
     mkdir -p "$elsewhere/korvanel.d"
     echo notes > "$elsewhere/notes.txt"
     before="$(names "$elsewhere")"
-    start_launcher "$elsewhere"
+    # Started through a link, as from a directory on the PATH.
+    mkdir -p "$work/bin"
+    ln -s "$launcher" "$work/bin/korvanel"
+    start_command "$elsewhere" env HOME="$home" "$work/bin/korvanel"
     set_up_to_menu
     expect_product_info "$home/korvanel-data" "$share"
     leave_from_menu
