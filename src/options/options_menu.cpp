@@ -4,8 +4,8 @@
 #include "options/colours_menu.hpp"
 #include "options/conversion_factor.hpp"
 #include "options/personal_data.hpp"
+#include "options/print_options.hpp"
 #include "options/toggle_sound.hpp"
-#include "ui/not_built.hpp"
 
 namespace korvanel {
 
@@ -30,12 +30,8 @@ MenuOutcome leaveMenu(ProgramState&) {
 MenuHandlers optionsMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {
-      thenRedraw(updatePersonalData),
-      thenRedraw(editConversionFactor),
-      thenRedraw(toggleSound),
-      showNotBuiltYet,  // Adjust Print Options
-      thenRedraw(runColoursMenu),
-      leaveMenu,
+      thenRedraw(updatePersonalData), thenRedraw(editConversionFactor), thenRedraw(toggleSound),
+      thenRedraw(editPrintOptions),   thenRedraw(runColoursMenu),       leaveMenu,
   };
   return handlers;
 }

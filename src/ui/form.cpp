@@ -57,6 +57,7 @@ int editForm(ProgramState& state, FieldEditor& editor, const FormScreen& form) {
   for (;;) {
     if (form.beforeEdit) form.beforeEdit(state);
     const int endKey = editFields(state, editor);
+    if (form.keepOpen && form.keepOpen(state, editor)) continue;
     if (!isHelpKey(endKey)) return endKey;
     showHelpFor(state, editor, form, endKey);
     redrawForm(state, editor, form);

@@ -25,6 +25,10 @@ struct FormScreen {
   std::function<void(ProgramState&, FieldEditor&)> restoreFields;
   // Runs before every call of the editor (the record form arms the auto-fill here).
   std::function<void(ProgramState&)> beforeEdit;
+  // Runs each time the editor ends, whatever the key (help keys and ESC included); true
+  // keeps the form open: it has shown why, and editing resumes in place without help or
+  // a redraw. The print options refuse an empty title this way. Empty: never.
+  std::function<bool(ProgramState&, FieldEditor&)> keepOpen;
 };
 
 // Starts a form: keepFields off, the screen drawn, the fields set up and their entry
@@ -38,8 +42,9 @@ void redrawForm(ProgramState& state, FieldEditor& editor, const FormScreen& form
 bool isHelpKey(int key);
 
 // Runs the editor on the fields as they stand, without drawing the screen first (so a
-// refused save continues in place). F1, F2 and F3 show their help topic with the typed
-// texts kept, redraw the form and edit again from field 1. Returns the key that ended
+// refused save continues in place). The form's keepOpen hook sees every end of the
+// editor first. F1, F2 and F3 show their help topic with the typed texts kept, redraw
+// the form and edit again from field 1. Returns the key that ended
 // editing otherwise: 27 (ESC), 68 (F10) or 13 (ENTER in the last field).
 int editForm(ProgramState& state, FieldEditor& editor, const FormScreen& form);
 
