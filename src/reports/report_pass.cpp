@@ -33,13 +33,7 @@ void ReportTotals::add(const CourseRecord& record) {
 }
 
 ReportFileReader::ReportFileReader(ProgramState& state, int location)
-    : bytes_(state.platform.files.read(state.reportFile, location)),
-      reader_(bytes_),
-      location_(location) {}
-
-std::optional<CourseRecord> ReportFileReader::next() {
-  return reader_.readRecordLine(location_);
-}
+    : reader_(state.platform.files, state.reportFile, location) {}
 
 SelectedCount countSelectedRecords(ProgramState& state, int location) {
   setColour(state, ColourRole::WorkSpace);

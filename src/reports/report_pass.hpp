@@ -24,20 +24,17 @@ struct ReportTotals {
 };
 
 // The records of the report file (state.reportFile: the data or the archive file), one at
-// a time in file order. A file that ends inside a record throws error 62 at `location`
-// when that record is reached, so everything before it has been seen.
+// a time in file order, read as a stream: an archive of any size, up to its end-of-file
+// mark. A file that ends inside a record throws error 62 at `location` when that record
+// is reached, so everything before it has been seen.
 class ReportFileReader {
  public:
   ReportFileReader(ProgramState& state, int location);
-  ReportFileReader(const ReportFileReader&) = delete;
-  ReportFileReader& operator=(const ReportFileReader&) = delete;
 
-  std::optional<CourseRecord> next();
+  std::optional<CourseRecord> next() { return reader_.next(); }
 
  private:
-  std::string bytes_;
-  RecordReader reader_;
-  int location_;
+  RecordFileReader reader_;
 };
 
 // How many records the report file holds, and how many of them pass the filters.

@@ -102,5 +102,25 @@ TEST_F(ReportsMenuTest, CountingPassReadsTheArchiveWhenItIsTheReportFile) {
   EXPECT_EQ(countSelectedRecords(state, 4999).records, 4);
 }
 
+TEST_F(ReportsMenuTest, ReportsReadTheWholeArchiveUpToItsEndMark) {
+  useRecords({numbered(1)});
+  std::vector<CourseRecord> many;
+  for (int i = 1; i <= 350; ++i) many.push_back(numbered(i));
+  state.reportFile = kArchiveFileName;
+  struct Case {
+    std::string bytes;
+    int records;
+  };
+  const Case cases[] = {
+      {fileOf(many), 350},  // no cap on the archive
+      {fileOf({numbered(1), numbered(2)}) + "\x1a" + fileOf({numbered(3)}), 2},
+      {fileOf({numbered(1)}) + "\x1a\r\n", 1},
+  };
+  for (const Case& c : cases) {
+    dir.writeFile(kArchiveFileName, c.bytes);
+    EXPECT_EQ(countSelectedRecords(state, 4999).records, c.records);
+  }
+}
+
 }  // namespace
 }  // namespace korvanel::reportstest
