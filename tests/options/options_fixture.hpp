@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/options_file.hpp"
@@ -58,6 +59,12 @@ struct OptionsFixture : ::testing::Test {
   }
   std::string text(int row, int column, int length) const {
     return textAt(tp.screen, row, column, length);
+  }
+  // The text of as many cells as `utf8` has characters, from (row, column).
+  std::string textLike(int row, int column, std::string_view utf8) const {
+    int cells = 0;
+    for (const char c : utf8) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return textAt(tp.screen, row, column, cells);
   }
   std::string dump() const { return tp.screen.dump(); }
   bool optionsFileWritten() const { return tp.dir.hasFile(kOptionsFileName); }

@@ -94,8 +94,8 @@ TEST_F(OptionsMenuTest, EnterChoosesThePointersItem) {
 }
 
 TEST_F(OptionsMenuTest, ReturnKeysAndEscLeaveAtOnceWithoutAQuestion) {
-  for (const std::string& k : {std::string("6"), std::string("r"), std::string("R"),
-                              key::plain(key::escape)}) {
+  for (const std::string& k :
+       {std::string("6"), std::string("r"), std::string("R"), key::plain(key::escape)}) {
     SCOPED_TRACE(::testing::PrintToString(k));
     tp.speaker.tones.clear();
     keys().press(k);
