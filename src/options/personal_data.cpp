@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "core/options_file.hpp"
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
 #include "platform/error_locations.hpp"

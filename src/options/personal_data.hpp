@@ -3,8 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "core/options_file.hpp"
-
 namespace korvanel {
 
 struct ProgramOptions;

@@ -58,20 +58,16 @@ struct ColoursMenuTest : OptionsFixture {
 TEST_F(ColoursMenuTest, DrawsTitleAndEightItems) {
   runUntilScriptEnds();
   EXPECT_TRUE(menuShown()) << dump();
-  struct Item {
-    int row, column;
-    std::string prefix, rest;
-  };
-  const Item items[] = {
-      {10, 12, "1  1", "st Color Alternate"},  {12, 12, "2  2", "nd Color Alternate"},
-      {14, 12, "3  3", "rd Color Alternate"},  {16, 12, "4  4", "th Color Alternate"},
-      {10, 48, "5  M", "onochrome (for LCD)"}, {12, 48, "6  D", "efault Colors"},
-      {14, 48, "7  C", "ustom Colors"},        {16, 48, "8  R", "eturn to Options Menu"},
-  };
-  for (const Item& i : items) {
-    EXPECT_EQ(text(i.row, i.column, 4), i.prefix);
-    EXPECT_EQ(text(i.row, i.column + 4, static_cast<int>(i.rest.size())), i.rest);
-  }
+  expectMenuItems({
+      {10, 12, "1  1", "st Color Alternate"},
+      {12, 12, "2  2", "nd Color Alternate"},
+      {14, 12, "3  3", "rd Color Alternate"},
+      {16, 12, "4  4", "th Color Alternate"},
+      {10, 48, "5  M", "onochrome (for LCD)"},
+      {12, 48, "6  D", "efault Colors"},
+      {14, 48, "7  C", "ustom Colors"},
+      {16, 48, "8  R", "eturn to Options Menu"},
+  });
   EXPECT_EQ(text(20, 21, 37), " Enter Letter or Number of Selection ");
   EXPECT_EQ(text(25, 65, 16), "ƒ1=Help│ESC=Back");
 }

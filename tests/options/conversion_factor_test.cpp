@@ -111,22 +111,17 @@ TEST_F(ConversionFactorTest, EscChangesNothingAfterEdits) {
 }
 
 TEST_F(ConversionFactorTest, HelpKeysShowTheirTopicAndKeepTheTypedText) {
-  struct Case {
-    int helpKey;
-    const char* topic;
-  };
-  for (const Case& c : {Case{key::f1, "UNITS TO HOURS FACTOR"}, Case{key::f2, "EDITING KEYS"},
-                        Case{key::f3, "EDITING TIPS"}}) {
+  for (const HelpKey& c : helpKeys("UNITS TO HOURS FACTOR")) {
     SCOPED_TRACE(c.topic);
     helpTopics.clear();
     state.options.unitsToHoursFactor = 0.0f;
-    keys().type("7").pressExtended(c.helpKey);
+    keys().type("7").pressExtended(c.key);
     EXPECT_THROW(editConversionFactor(state), ScriptExhausted);
     EXPECT_EQ(helpTopics, std::vector<std::string>{c.topic});
     EXPECT_EQ(text(4, 21, 37), "UNITS TO HOURS AUTO CONVERSION FACTOR") << "drawn again";
     EXPECT_EQ(text(14, 52, 4), "7   ") << dump();
 
-    keys().type("7").pressExtended(c.helpKey).pressPlain(key::enter);
+    keys().type("7").pressExtended(c.key).pressPlain(key::enter);
     editConversionFactor(state);
     EXPECT_EQ(state.options.unitsToHoursFactor, 7.0f);
   }

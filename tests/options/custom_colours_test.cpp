@@ -240,16 +240,11 @@ TEST_F(CustomColoursTest, ANarrowerBoxLeavesNothingOfAWiderOne) {
 }
 
 TEST_F(CustomColoursTest, HelpKeysKeepTheTypedNumbers) {
-  struct Case {
-    int helpKey;
-    const char* topic;
-  };
-  for (const Case& c : {Case{key::f1, "CUSTOM COLORS"}, Case{key::f2, "EDITING KEYS"},
-                        Case{key::f3, "EDITING TIPS"}}) {
+  for (const HelpKey& c : helpKeys("CUSTOM COLORS")) {
     SCOPED_TRACE(c.topic);
     helpTopics.clear();
     setField(6, "99");
-    keys().pressExtended(c.helpKey);
+    keys().pressExtended(c.key);
     runUntilScriptEnds();
     EXPECT_EQ(helpTopics, std::vector<std::string>{c.topic});
     EXPECT_EQ(text(1, 33, 13), "CUSTOM COLORS") << "drawn again";

@@ -20,6 +20,21 @@ inline const std::vector<Tone> kCompletedTune = {
     {1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
 inline const Tone kBeep{100, 4};
 
+// The three help keys of a form and the topic each shows.
+struct HelpKey {
+  int key;
+  std::string topic;
+};
+inline std::vector<HelpKey> helpKeys(const std::string& formTopic) {
+  return {{key::f1, formTopic}, {key::f2, "EDITING KEYS"}, {key::f3, "EDITING TIPS"}};
+}
+
+// A menu item as drawn: its prefix at (row, column), the rest four columns right.
+struct ShownItem {
+  int row, column;
+  std::string prefix, rest;
+};
+
 // Line n (1-based) of an options file's bytes, without its CR LF.
 inline std::string fileLine(const std::string& bytes, int n) {
   std::size_t start = 0;
@@ -69,6 +84,17 @@ struct OptionsFixture : ::testing::Test {
   std::string dump() const { return tp.screen.dump(); }
   bool optionsFileWritten() const { return tp.dir.hasFile(kOptionsFileName); }
   std::string optionsFile() const { return tp.dir.readFile(kOptionsFileName); }
+  // Prefixes in TextHighlight, the rest of the wording in Text.
+  void expectMenuItems(const std::vector<ShownItem>& items) const {
+    const ColourScheme& c = state.options.colours;
+    for (const ShownItem& i : items) {
+      SCOPED_TRACE(i.prefix);
+      EXPECT_EQ(text(i.row, i.column, 4), i.prefix);
+      EXPECT_EQ(coloursAt(i.row, i.column), c[ColourRole::TextHighlight]);
+      EXPECT_EQ(text(i.row, i.column + 4, static_cast<int>(i.rest.size())), i.rest);
+      EXPECT_EQ(coloursAt(i.row, i.column + 4), c[ColourRole::Text]);
+    }
+  }
   int beeps() const {
     int n = 0;
     for (const Tone& t : tp.speaker.tones) n += t == kBeep;

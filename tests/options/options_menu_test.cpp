@@ -21,23 +21,14 @@ struct OptionsMenuTest : OptionsFixture {
 TEST_F(OptionsMenuTest, DrawsTitleSixItemsHintAndStatusLine) {
   runUntilScriptEnds();
   EXPECT_EQ(text(7, centreColumn(25), 25), " O P T I O N S   M E N U ") << dump();
-  struct Item {
-    int row, column;
-    std::string prefix, rest;
-  };
-  const Item items[] = {
-      {11, 12, "1  U", "pdate Personal Data"}, {13, 12, "2  S", "et Units/Hours Factor"},
-      {15, 12, "3  T", "oggle Sound Effects"}, {11, 48, "4  A", "djust Print Options"},
-      {13, 48, "5  C", "hange Screen Colors"}, {15, 48, "6  R", "eturn to Main Menu"},
-  };
-  const ColourScheme& c = state.options.colours;
-  for (const Item& i : items) {
-    SCOPED_TRACE(i.prefix);
-    EXPECT_EQ(text(i.row, i.column, 4), i.prefix);
-    EXPECT_EQ(coloursAt(i.row, i.column), c[ColourRole::TextHighlight]);
-    EXPECT_EQ(text(i.row, i.column + 4, static_cast<int>(i.rest.size())), i.rest);
-    EXPECT_EQ(coloursAt(i.row, i.column + 4), c[ColourRole::Text]);
-  }
+  expectMenuItems({
+      {11, 12, "1  U", "pdate Personal Data"},
+      {13, 12, "2  S", "et Units/Hours Factor"},
+      {15, 12, "3  T", "oggle Sound Effects"},
+      {11, 48, "4  A", "djust Print Options"},
+      {13, 48, "5  C", "hange Screen Colors"},
+      {15, 48, "6  R", "eturn to Main Menu"},
+  });
   EXPECT_EQ(text(19, 21, 37), " Enter Letter or Number of Selection ");
   EXPECT_EQ(text(20, 21, 37), " or Position Pointer and Press ENTER ");
   EXPECT_EQ(text(25, 65, 16), "ƒ1=Help│ESC=Back");

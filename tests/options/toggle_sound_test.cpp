@@ -106,22 +106,17 @@ TEST_F(ToggleSoundTest, AnswerAndEndKeyDecideTheSettingTheFileAndTheTones) {
 }
 
 TEST_F(ToggleSoundTest, HelpKeepsTheAnswerInCapitals) {
-  struct Case {
-    int helpKey;
-    const char* topic;
-  };
-  for (const Case& c : {Case{key::f1, "TOGGLING SOUND ON/OFF"}, Case{key::f2, "EDITING KEYS"},
-                        Case{key::f3, "EDITING TIPS"}}) {
+  for (const HelpKey& c : helpKeys("TOGGLING SOUND ON/OFF")) {
     SCOPED_TRACE(c.topic);
     helpTopics.clear();
     state.options.soundSetting = "ON";
-    keys().type("y").pressExtended(c.helpKey);
+    keys().type("y").pressExtended(c.key);
     EXPECT_THROW(toggleSound(state), ScriptExhausted);
     EXPECT_EQ(helpTopics, std::vector<std::string>{c.topic});
     EXPECT_EQ(text(14, 57, 1), "Y") << dump();
     EXPECT_EQ(text(6, 33, 13), "SOUND EFFECTS") << "drawn again";
 
-    keys().type("y").pressExtended(c.helpKey).pressPlain(key::enter);
+    keys().type("y").pressExtended(c.key).pressPlain(key::enter);
     toggleSound(state);
     EXPECT_EQ(state.options.soundSetting, "OFF");
   }
