@@ -128,6 +128,9 @@ TEST_F(AddEditTest, AddStoresTheFormByItsRulesAtTheEndOfTheFile) {
       {"05071996\t2",
        10.0f,
        {"05", "07", "1996", "<<< No Course Name Entered >>>", "2", "20", "", "", ""}},
+      {"05071996\t2\t",
+       10.0f,
+       {"05", "07", "1996", "<<< No Course Name Entered >>>", "2", "20", "", "", ""}},
       {"05071996\t1.5",
        1.2f,
        {"05", "07", "1996", "<<< No Course Name Entered >>>", "1.5", "1.800000071525574", "", "",
@@ -362,6 +365,16 @@ TEST_F(AddEditTest, HelpFromTheListShowsTheListAgainAndHelpFromTheFormRedrawsIt)
   EXPECT_EQ(topics, (std::vector<std::string>{"EDITING RECORDS", "EDITING RECORDS"}));
   EXPECT_EQ(text(5, 26, 28), "Editing Record Number 2 of 3") << dump();
   EXPECT_EQ(state.changeMark, "OFF") << "set again whenever the form is drawn";
+}
+
+TEST_F(AddEditTest, TheEditListRefusesTheStarEvenAfterAGroupCall) {
+  setRecords(courses(3));
+  state.groupMode = true;  // as a delete or archive might have left it
+  keys().type("*").pressPlain(key::escape);
+  EXPECT_FALSE(editWaits());
+  EXPECT_EQ(tp.speaker.tones, (std::vector<Tone>{kPromptTone, kBeep}));
+  EXPECT_FALSE(state.groupMode);
+  EXPECT_EQ(dataFile(), recordstest::fileOf(courses(3)));
 }
 
 TEST_F(AddEditTest, EditOnAnEmptyFileSaysSo) {
