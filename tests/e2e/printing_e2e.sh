@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# End-to-end journeys of the printed report through a real printing service: each journey
+# runs a private scheduler of its own (configuration, spool and socket in its temporary
+# directory) with one raw queue as the default destination, whose backend writes every
+# job's bytes to a file. The program finds it through CUPS_SERVER.
+# Usage: printing_e2e.sh <build directory> <journey>
+set -euo pipefail
+
+source "$(dirname "$0")/e2e_lib.sh"
+
+samples="$(cd "$(dirname "$0")/../records/data" && pwd)"
+expected_dir="$(cd "$(dirname "$0")/data" && pwd)"
+
+for tool in cupsd lpadmin lpstat; do
+  command -v "$tool" >/dev/null || fail "$tool is needed (packages cups-daemon, cups-client)"
+done
+
+cups="$work/cups"
+scheduler_pid=""
+
+stop_scheduler() {
+  if [ -n "$scheduler_pid" ]; then
+    kill "$scheduler_pid" 2>/dev/null || true
+    wait "$scheduler_pid" 2>/dev/null || true
+    scheduler_pid=""
+  fi
+}
+trap 'stop_scheduler; cleanup' EXIT
+
+# Starts the scheduler in the foreground of a background job and waits until it answers.
+start_scheduler() {
+  mkdir -p "$cups"/{root,spool,cache,state,tmp,log,jobs,home,bin/backend}
+  # The scheduler looks for its helpers and backends under ServerBin: the system's
+  # helpers, and a backend folder holding only the capture backend.
+  ln -s /usr/lib/cups/daemon "$cups/bin/daemon"
+  ln -s /usr/lib/cups/notifier "$cups/bin/notifier"
+  mkdir -p "$cups/bin/filter"
+  cat > "$cups/bin/backend/capture" <<SCRIPT
+#!/bin/sh
+# Without arguments a backend names the devices it offers.
+if [ \$# -eq 0 ]; then echo 'direct capture "Unknown" "Capture"'; exit 0; fi
+# The job's bytes come on standard input (or in the file named by argument 6); the
+# finished capture appears under the job's number in one rename.
+if [ \$# -ge 6 ]; then cat "\$6"; else cat; fi > "$cups/jobs/\$1.part" || exit 1
+mv "$cups/jobs/\$1.part" "$cups/jobs/\$1"
+SCRIPT
+  # Mode 0700: the scheduler runs such a backend as root, so it can write here.
+  chmod 0700 "$cups/bin/backend/capture"
+  cat > "$cups/cups-files.conf" <<CONF
+ServerRoot $cups/root
+ServerBin $cups/bin
+DataDir /usr/share/cups
+RequestRoot $cups/spool
+CacheDir $cups/cache
+StateDir $cups/state
+TempDir $cups/tmp
+ErrorLog $cups/log/error_log
+AccessLog $cups/log/access_log
+PageLog $cups/log/page_log
+CONF
+  cat > "$cups/cupsd.conf" <<CONF
+Listen $cups/socket
+LogLevel warn
+Browsing Off
+WebInterface No
+DefaultAuthType None
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Location /admin>
+  Order allow,deny
+  Allow all
+</Location>
+CONF
+  cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$cups/log/cupsd.out" 2>&1 &
+  scheduler_pid=$!
+
+  export CUPS_SERVER="$cups/socket"
+  # The client's own defaults stay out of it: no user option files, no printer variables.
+  export HOME="$cups/home"
+  unset PRINTER LPDEST
+  for _ in $(seq 1 200); do
+    if lpstat -r 2>/dev/null | grep -q "scheduler is running"; then break; fi
+    kill -0 "$scheduler_pid" 2>/dev/null ||
+      fail "the scheduler ended: $(cat "$cups/log/cupsd.out" "$cups/log/error_log" 2>/dev/null)"
+    sleep 0.1
+  done
+  lpstat -r 2>/dev/null | grep -q "scheduler is running" || fail "the scheduler never answered"
+  lpadmin -p capture -E -v capture:/ || fail "the raw queue could not be set up"
+  lpadmin -d capture || fail "the queue could not be made the default"
+}
+
+# Waits for the capture of the first job and prints its file name.
+wait_for_job() {
+  for _ in $(seq 1 200); do
+    if [ -f "$cups/jobs/1" ]; then echo "$cups/jobs/1"; return 0; fi
+    sleep 0.1
+  done
+  fail "no job reached the printer"
+}
+
+# Nothing may wait in the queue: the job finished or was never made.
+expect_no_pending_job() {
+  local pending
+  pending="$(lpstat -o 2>&1)" || fail "lpstat failed: $pending"
+  [ -z "$pending" ] || fail "jobs left pending: $pending"
+}
+
+# Today's date as the program writes it: month name, day without a leading zero, year.
+long_date() {
+  local months=(January February March April May June July August September October
+    November December)
+  local month day year
+  read -r month day year < <(date '+%m %d %Y')
+  echo "${months[$((10#$month - 1))]} $((10#$day)), $year"
+}
+
+# The expected bytes of a job: the stored file with today's date put in. A line
+# "@DATE-CENTRED@" is the date centred on the report line (columns 5-79); a line
+# "@PAGE n@" is a later page's date at column 5 and "Page  n " at column 73.
+expected_job() {
+  LC_ALL=C awk -v date="$(long_date)" '
+    function blanks(n,   s) { s = ""; while (n-- > 0) s = s " "; return s }
+    $0 == "@DATE-CENTRED@\r" {
+      printf "%s%s\r\n", blanks(4 + int((75 - length(date)) / 2)), date
+      next
+    }
+    /^@PAGE [0-9]+@\r$/ {
+      n = $0; sub(/^@PAGE /, "", n); sub(/@\r$/, "", n)
+      line = "    " date
+      printf "%s%sPage  %s \r\n", line, blanks(72 - length(line)), n
+      next
+    }
+    { printf "%s\n", $0 }
+  ' "$expected_dir/$1"
+}
+
+expect_job() {
+  local captured="$1" name="$2"
+  expected_job "$name" > "$work/expected.job"
+  cmp -s "$work/expected.job" "$captured" ||
+    fail "the printed bytes differ from $name: $(diff <(cat -A "$work/expected.job") <(cat -A "$captured") | head -8)"
+}
+
+# The sample courses, an options file for Ann Smith, the program at its main menu.
+start_on_samples() {
+  copy_companions
+  write_options_file
+  cp "$samples/korvanel.dat" "$data/korvanel.dat"
+  start
+  wait_for "Strike any key to continue"
+  keys x
+  wait_for "M A I N   M E N U"
+}
+
+# From the main menu to the printed report's confirmation screen.
+open_printed_report() {
+  keys 4
+  wait_for "R E P O R T S   M E N U"
+  keys 2
+  wait_for "Current Print Options"
+}
+
+case "$journey" in
+  print_defaults)
+    start_scheduler
+    start_on_samples
+    open_printed_report
+    screen | grep -qF "Your Name               YES             CE Course Units         YES" ||
+      fail "the confirmation screen does not show the default options"
+    keys Enter
+    job="$(wait_for_job)"
+    wait_for "R E P O R T S   M E N U"
+    expect_job "$job" printed_defaults.txt
+    expect_no_pending_job
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_all_columns)
+    start_scheduler
+    start_on_samples
+    # Tick every box on the print options screen and give a title of its own.
+    keys 6
+    wait_for "O P T I O N S   M E N U"
+    keys 4
+    wait_for "PRINTOUT OPTIONS"
+    keys X X X X X X X X X X X X C-d "ALL COLUMNS REPORT" F10
+    wait_for "O P T I O N S   M E N U"
+    flags="$(sed -n 11,23p "$data/korvanel.cfg" | tr -d '\r' | paste -sd' ')"
+    [ "$flags" = '"X" "X" "X" "X" "X" "X" "X" "X" "X" "X" "X" "X" "ALL COLUMNS REPORT"' ] ||
+      fail "the options file holds: $flags"
+    [ "$(tr -cd '\n' < "$data/korvanel.cfg" | wc -c)" = 66 ] || fail "the options file is not 66 lines"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    open_printed_report
+    screen | grep -qF "TITLE:   ALL COLUMNS REPORT" || fail "the new title is not shown"
+    keys Enter
+    job="$(wait_for_job)"
+    wait_for "R E P O R T S   M E N U"
+    expect_job "$job" printed_all_columns.txt
+    expect_no_pending_job
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_escape)
+    start_scheduler
+    start_on_samples
+    open_printed_report
+    # ESC typed ahead of the pass: the counting pass does not look for it, the printing
+    # pass sees it before the first record.
+    keys Enter Escape
+    wait_for "Printing Aborted by User"
+    job="$(wait_for_job)"
+    expect_job "$job" printed_escape.txt
+    expect_no_pending_job
+    keys x
+    wait_for "R E P O R T S   M E N U"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_no_printer)
+    # No scheduler at that socket: the service is not running.
+    export CUPS_SERVER="$work/no-such-socket"
+    export HOME="$work"
+    unset PRINTER LPDEST
+    start_on_samples
+    open_printed_report
+    keys Enter
+    wait_for "E R R O R"
+    screen | grep -qF "(Report Error  68  at  701 )" || fail "the error box does not show error 68"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  *)
+    echo "unknown journey $journey" >&2
+    exit 2
+    ;;
+esac
+echo "PASS: $journey"
