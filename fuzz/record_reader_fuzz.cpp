@@ -1,6 +1,9 @@
 // Feeds arbitrary bytes to the record reader. Whatever the bytes, reading must end (each
 // record consumes input), no item may outgrow the cap, and every record read must come
-// back unchanged when written and read again, as the load's backup relies on.
+// back unchanged when written and read again, as the load's backup relies on. The
+// streaming reader, given the bytes in small pieces, must read exactly the same, and the
+// strict count of program-written lines never exceeds what the reader finds.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "memory_files.hpp"
 #include "platform/error.hpp"
 #include "records/record_file.hpp"
 
@@ -47,6 +51,39 @@ std::string written(std::string field) {
   return field;
 }
 
+// Gives the bytes in pieces of at most `piece` bytes, so records and items straddle them.
+class PieceFiles : public korvanel::fuzzing::MemoryFiles {
+ public:
+  std::size_t piece = 1;
+  std::string readAt(std::string_view name, long long offset, std::size_t length,
+                     int location) override {
+    return MemoryFiles::readAt(name, offset, std::min(length, piece), location);
+  }
+};
+
+void compareWithStream(std::string_view bytes, const std::vector<korvanel::CourseRecord>& records,
+                       bool failed) {
+  PieceFiles files;
+  files.piece = bytes.empty() ? 1 : static_cast<unsigned char>(bytes[0]) % 64 * 37 + 1;
+  files.contents["f"] = std::string(bytes);
+  korvanel::RecordFileReader stream(files, "f", 1);
+  std::vector<korvanel::CourseRecord> streamed;
+  bool streamFailed = false;
+  try {
+    while (auto record = stream.next()) streamed.push_back(std::move(*record));
+  } catch (const korvanel::KorvanelError& e) {
+    check(e.number() == korvanel::errnum::inputPastEnd);
+    streamFailed = true;
+  }
+  check(streamFailed == failed);
+  check(streamed == records);
+  if (!failed) {
+    check(stream.damagedAfterEndMark() == korvanel::recordFileDamagedAfterEndMark(files, "f", 1));
+  }
+  const korvanel::RecordLineCount counted = korvanel::countRecordLines(files, "f", 1);
+  check(counted.count >= 0 && static_cast<std::size_t>(counted.count) <= records.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -54,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failed = false;
   const auto records = readAll(bytes, failed);
   check(records.size() <= size);
+  compareWithStream(bytes, records, failed);
 
   std::string file;
   for (const auto& r : records) {

@@ -2,7 +2,15 @@
 # Builds every fuzz target with clang and runs each for a fixed number of runs with a
 # fixed seed on a copy of its corpus, so that a run never changes the repository and CI
 # gets the same result every time. KORVANEL_FUZZ_BUILD overrides the build directory.
+#
+# For a longer local run give a time budget in seconds per target: fuzz/run.sh 600
+# (random seed, no run limit; the corpus copy is still thrown away).
 set -euo pipefail
+budget=${1:-}
+if [ -n "$budget" ] && ! [[ "$budget" =~ ^[1-9][0-9]*$ ]]; then
+  echo "usage: fuzz/run.sh [seconds per target]" >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${KORVANEL_FUZZ_BUILD:-$root/build/fuzz}
@@ -23,10 +31,11 @@ artifacts="$build/fuzz-artifacts"
 mkdir -p "$artifacts"
 
 for target in "${targets[@]}"; do
-  # record_reader_fuzz reads corpus/records, options_reader_fuzz corpus/options.
+  # help_index_fuzz reads corpus/help_index; record_reader_fuzz corpus/records and
+  # options_reader_fuzz corpus/options.
   stem=${target%%_*}
   corpus=""
-  for candidate in "$here/corpus/${stem}s" "$here/corpus/$stem"; do
+  for candidate in "$here/corpus/${target%_fuzz}" "$here/corpus/${stem}s" "$here/corpus/$stem"; do
     if [ -d "$candidate" ]; then
       corpus=$candidate
       break
@@ -35,8 +44,19 @@ for target in "${targets[@]}"; do
   copy="$work/$target"
   mkdir -p "$copy"
   if [ -n "$corpus" ]; then cp -R "$corpus"/. "$copy"/; fi
-  echo "== $target: $runs runs, seed 1 =="
+  if [ -n "$budget" ]; then
+    limits=(-max_total_time="$budget")
+    echo "== $target: $budget seconds =="
+  else
+    limits=(-runs="$runs" -seed=1)
+    echo "== $target: $runs runs, seed 1 =="
+  fi
+  # The companion files are a few kilobytes; longer inputs would only slow their runs.
+  case "$target" in
+    help_* | error_*) max_len=16384 ;;
+    *) max_len=65536 ;;
+  esac
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/$target" -runs="$runs" -seed=1 -max_len=65536 -rss_limit_mb=2048 \
+    "$build/fuzz/$target" "${limits[@]}" -max_len="$max_len" -rss_limit_mb=2048 \
     -artifact_prefix="$artifacts/$target-" "$copy"
 done

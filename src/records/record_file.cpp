@@ -80,34 +80,46 @@ bool RecordParser::damagedAfterEndMark() {
   return *damaged_;
 }
 
-void RecordParser::appendCapped(std::string& item, char c) {
-  if (item.size() < kRecordItemCap) {
-    item.push_back(c);
-  } else {
+void RecordParser::appendCapped(std::string& item, std::string_view run) {
+  const std::size_t room = kRecordItemCap - item.size();
+  if (run.size() > room) {
     itemsCut_ = true;
+    run = run.substr(0, room);
   }
+  item.append(run);
+}
+
+std::size_t RecordParser::takeRunUntil(std::string_view stops, std::string* item) {
+  // Whole runs of the current piece at a time: a character-by-character loop would make
+  // long items and large files needlessly slow.
+  std::size_t taken = 0;
+  while (peek() >= 0) {
+    const std::string_view rest = piece_.substr(index_);
+    const std::size_t stop = rest.find_first_of(stops);
+    const std::size_t length = stop == std::string_view::npos ? rest.size() : stop;
+    if (item != nullptr) appendCapped(*item, rest.substr(0, length));
+    index_ += length;
+    taken += length;
+    if (stop != std::string_view::npos) break;
+  }
+  return taken;
 }
 
 std::string RecordParser::readItem(int location) {
   while (peek() == ' ') advance();
 
+  // The end-of-file mark is among the stops, so peek() sees it and ends the data there.
+  constexpr std::string_view kItemEnds(",\r\n\x1a", 4);
   std::string item;
   int c = peek();
   if (c == '"') {
     advance();
-    for (;;) {
-      c = peek();
-      if (c < 0) throw KorvanelError(errnum::inputPastEnd, location, "unclosed quote");
-      advance();
-      if (c == '"') break;
-      appendCapped(item, static_cast<char>(c));
-    }
-    while ((c = peek()) >= 0 && c != ',' && !isLineEnd(c)) advance();
+    takeRunUntil(std::string_view("\"\x1a", 2), &item);
+    if (peek() != '"') throw KorvanelError(errnum::inputPastEnd, location, "unclosed quote");
+    advance();
+    takeRunUntil(kItemEnds, nullptr);
   } else {
-    while ((c = peek()) >= 0 && c != ',' && !isLineEnd(c)) {
-      appendCapped(item, static_cast<char>(c));
-      advance();
-    }
+    takeRunUntil(kItemEnds, &item);
   }
 
   // One separator: a comma, CR LF, a lone CR or a lone LF.

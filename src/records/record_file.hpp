@@ -49,7 +49,10 @@ class RecordParser {
   int peek();
   void advance() { ++index_; }
   std::string readItem(int location);
-  void appendCapped(std::string& item, char c);
+  void appendCapped(std::string& item, std::string_view run);
+  // Moves past the bytes before the next of `stops` (or the end of the data), adding them
+  // to `item` when one is given; gives how many there were.
+  std::size_t takeRunUntil(std::string_view stops, std::string* item);
   void skipBlanksAndLineEnds();
 
   NextPiece nextPiece_;

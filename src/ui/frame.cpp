@@ -1,5 +1,7 @@
 #include "ui/frame.hpp"
 
+#include <string_view>
+
 #include "core/program_state.hpp"
 #include "platform/cp437.hpp"
 #include "ui/box.hpp"
@@ -7,6 +9,8 @@
 
 namespace korvanel {
 namespace {
+
+constexpr std::size_t kTitleBandNameWidth = 25;
 
 // The fixed 80-character row-25 text of a status kind; empty for an unknown kind. The
 // blanks after "Date=" (40) and "Code=" (4) are where the filter texts go.
@@ -58,7 +62,9 @@ void drawMainFrame(ProgramState& state) {
 
   setColour(state, ColourRole::BorderText);
   screen.write(2, 4, std::string(74, ' '));
-  screen.write(2, 4, state.options.fullName);
+  // Cut to the width of its form field: a hand-edited options file may hold a longer one,
+  // which would run over the date and the frame.
+  screen.write(2, 4, std::string_view(state.options.fullName).substr(0, kTitleBandNameWidth));
   const std::string date = formatLongDate(state, state.platform.clock.date());
   screen.write(2, 78 - static_cast<int>(date.size()), date);
 

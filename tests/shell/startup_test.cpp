@@ -1,8 +1,13 @@
 #include "shell/startup.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <map>
 
 #include "core/options_file.hpp"
+#include "shell/main_menu.hpp"
 #include "shell_fixture.hpp"
 
 namespace korvanel::shelltest {
@@ -464,6 +469,123 @@ TEST_F(StartupTest, AnUnreadableRecordFileBeforeTheTrapIsExplainedAndChangesNoth
       EXPECT_EQ(after, before);
     }
   }
+}
+
+// A FIFO, a directory or a device in place of any file the program reads or replaces is
+// named in a clear message before anything is written, and never blocks the start; junk
+// in a file's place leads to the set-up, an error box or the main menu.
+TEST_F(StartupTest, HostileFilesInPlaceOfEachFileStartIntoAClearMessage) {
+  enum class Kind { Fifo, Directory, Device };
+  const char* names[] = {"korvanel.cfg", "korvanel.err", "korvanel.hlp", "korvanel.idx",
+                         "korvanel.bak", "korvanel.arc", "korvanel.dat"};
+  for (Kind kind : {Kind::Fifo, Kind::Directory, Kind::Device}) {
+    for (const char* name : names) {
+      SCOPED_TRACE(std::string(name) + " as kind " + std::to_string(static_cast<int>(kind)));
+      FreshStart start;
+      testing::TestPlatform& fresh = start.tp;
+      ProgramOptions o;
+      applyColourScheme(o, SchemeChoice::Default);
+      o.fullName = "Ann";
+      fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+      fresh.dir.writeFile("korvanel.dat", records(2));
+      fresh.dir.writeFile("korvanel.bak", records(2));
+      fresh.dir.writeFile("korvanel.arc", "");
+      const auto path = fresh.dir / name;
+      std::filesystem::remove(path);
+      switch (kind) {
+        case Kind::Fifo:
+          ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+          break;
+        case Kind::Directory:
+          std::filesystem::create_directory(path);
+          break;
+        case Kind::Device:
+          std::filesystem::create_symlink("/dev/zero", path);
+          break;
+      }
+      std::map<std::string, std::string> before;
+      for (const std::string& n : fresh.dir.fileNames()) {
+        if (n != name) before[n] = fresh.dir.readFile(n);
+      }
+      fresh.keyboard.type("t").type("n");  // "Try again": no
+      EXPECT_EQ(startProgram(start.state), 0);
+      const std::string shown = fresh.screen.dump();
+      // The screen was cleared at the end; the notice was the last thing drawn before.
+      EXPECT_EQ(fresh.keyboard.pending(), 0u);
+      std::map<std::string, std::string> after;
+      for (const std::string& n : fresh.dir.fileNames()) {
+        if (n != name) after[n] = fresh.dir.readFile(n);
+      }
+      EXPECT_EQ(after, before) << "nothing written";
+
+      ProgramState again(start.platform);
+      fresh.keyboard.type("t");
+      EXPECT_THROW(startProgram(again), ScriptExhausted);
+      const std::string notice = fresh.screen.dump();
+      EXPECT_NE(notice.find(std::string("cannot use its file ") + name), std::string::npos)
+          << notice;
+      EXPECT_NE(notice.find("Error 75: not a plain file, too large to read, or out of reach."),
+                std::string::npos)
+          << notice;
+      EXPECT_NE(notice.find("No existing file has been changed."), std::string::npos) << notice;
+    }
+  }
+}
+
+TEST_F(StartupTest, JunkInPlaceOfEachFileStartsIntoTheSetUpAMessageOrTheMenu) {
+  std::string junk;
+  for (int i = 0; i < 200; ++i) junk += "\x01\x02\xfe junk without separators \x7f";
+  const std::string esc = key::plain(key::escape);
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;  // after the title key
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"korvanel.cfg", {}, "I N I T I A L   S E T U P"},
+      {"korvanel.err", {}, "M A I N   M E N U"},
+      {"korvanel.hlp", {}, "M A I N   M E N U"},
+      {"korvanel.idx", {}, "M A I N   M E N U"},
+      {"korvanel.bak", {}, "M A I N   M E N U"},
+      {"korvanel.arc", {}, "cannot use its file korvanel.arc"},
+      {"korvanel.dat", {esc, "k"}, "M A I N   M E N U"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    ProgramOptions o;
+    applyColourScheme(o, SchemeChoice::Default);
+    o.fullName = "Ann";
+    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    fresh.dir.writeFile("korvanel.dat", records(2));
+    fresh.dir.writeFile("korvanel.arc", "");
+    fresh.dir.writeFile(c.name, junk);
+    fresh.keyboard.type("t");
+    for (const std::string& k : c.keys) fresh.keyboard.press(k);
+    EXPECT_THROW(startProgram(start.state), ScriptExhausted);
+    EXPECT_EQ(fresh.keyboard.pending(), 0u);
+    EXPECT_NE(fresh.screen.dump().find(c.shown), std::string::npos) << fresh.screen.dump();
+    if (std::string_view(c.name) != "korvanel.bak") {
+      EXPECT_EQ(fresh.dir.readFile(c.name), junk) << "the junk is never replaced";
+    }
+  }
+}
+
+// Later in the run the error trap says it, with the error file's text for 75.
+TEST_F(StartupTest, AFifoInPlaceOfTheHelpIndexLaterGivesError75) {
+  prepareReadyDirectory(2);
+  dismissTitle();
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  ASSERT_TRUE(mainMenuShown()) << screenDump();
+  std::filesystem::remove(tp.dir / "korvanel.idx");
+  ASSERT_EQ(::mkfifo((tp.dir / "korvanel.idx").c_str(), 0600), 0);
+  keys().pressExtended(key::f1);
+  EXPECT_THROW(runMainMenu(state), ScriptExhausted);
+  EXPECT_EQ(state.errorReport.number, errnum::pathFileAccess);
+  EXPECT_TRUE(
+      screenShows("A file is not a plain file, is too large to read, or cannot be reached."))
+      << screenDump();
 }
 
 class InitialSetupTest : public StartupTest {};

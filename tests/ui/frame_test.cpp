@@ -49,6 +49,18 @@ TEST_F(FrameTest, TitleBandPlacesLongNamesAndDates) {
   EXPECT_EQ(textAt(tp.screen, 2, 59, 19), " September 30, 1994");
 }
 
+// A name longer than its field can come only from a hand-edited options file; it is cut
+// at 25 so that it never reaches the date or the frame.
+TEST_F(FrameTest, ALongerNameIsCutToItsFieldWidth) {
+  state.options.fullName = std::string(25, 'n') + std::string(100, 'x');
+  drawMainFrame(state);
+  EXPECT_EQ(textAt(tp.screen, 2, 4, 25), std::string(25, 'n')) << tp.screen.dump();
+  EXPECT_EQ(textAt(tp.screen, 2, 29, 6), std::string(6, ' '));
+  EXPECT_EQ(textAt(tp.screen, 2, 35, 10), " KORVANEL ");
+  EXPECT_EQ(textAt(tp.screen, 2, 65, 13), "March 5, 1994");
+  EXPECT_EQ(textAt(tp.screen, 2, 78, 3), " ║ ");
+}
+
 TEST_F(FrameTest, EmptyNameLeavesTheBandBlankLeftOfTheTitle) {
   drawMainFrame(state);
   EXPECT_EQ(textAt(tp.screen, 2, 4, 31), std::string(31, ' ')) << tp.screen.dump();
