@@ -4,10 +4,11 @@ set(CPACK_PACKAGE_NAME korvanel)
 set(CPACK_PACKAGE_VENDOR "KORVANEL")
 set(CPACK_PACKAGE_CONTACT "KORVANEL maintainers <korvanel@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "keeps a record of continuing-education courses")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A full-screen, keyboard-driven terminal program (80x25) that keeps one person's record\n"
-    "of continuing-education courses: dates, CE units, contact hours, costs, codes and\n"
-    "remarks, with filters, totals and reports on screen, on the printer or in a text file.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "A full-screen, keyboard-driven terminal program (80x25) that keeps one\n"
+       "person's record of continuing-education courses: dates, CE units, contact\n"
+       "hours, costs, codes and remarks, with filters, totals and reports on the\n"
+       "screen, on the printer or in a text file. Start it with: korvanel [DIR]")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
