@@ -241,6 +241,34 @@ TEST_F(TextFileTest, TheClosingBoxNamesTheFile) {
   EXPECT_EQ(tp.speaker.tones, kCompleted);
 }
 
+TEST_F(TextFileTest, OverLongTextsFromAHandEditedFileRunOn) {
+  const std::string name40(40, 'N');
+  useRecords({course("01", "02", "1997", name40, "1", "2", "3", "CODES6")});
+  state.options.fullName = std::string(38, 'F');
+  acceptAndFinish(1);
+  const std::string file = dir.readFile("KORVANEL.TXT");
+  EXPECT_TRUE(file.starts_with(std::string(38, 'F') + "KORVANEL" + std::string(20, ' ') +
+                               "March 5, 1994\r\n"))
+      << file.substr(0, 90);
+  EXPECT_NE(file.find("01/02/1997   " + name40 + " 1.0      2.0      3.00CODES6\r\n"),
+            std::string::npos);
+}
+
+TEST_F(TextFileTest, ANameCanNeverLeaveTheDataDirectory) {
+  // Class 6 refuses "/" and "." as typed; a pasted text could still hold them. The file
+  // service refuses such a name, and the error goes to the trap with nothing written.
+  state.fieldClipboard = "../x";
+  keys().press(key::plain(key::ctrlP)).pressExtended(key::f10).idle(3);
+  try {
+    saveReportAsText(state);
+    FAIL() << "no error";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::badFileName);
+  }
+  EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"korvanel.dat"});
+  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "X.TXT"));
+}
+
 TEST(TextFileForm, ALongDirectoryKeepsItsEndVisible) {
   testing::TempDirectory top;
   const std::filesystem::path deep =
