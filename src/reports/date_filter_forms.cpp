@@ -1,4 +1,6 @@
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/program_state.hpp"
 #include "reports/filter_form.hpp"
@@ -50,52 +52,56 @@ std::optional<FilterDate> checkedDate(ProgramState& state, const FieldEditor& ed
   return normaliseFilterDate(month, day, year);
 }
 
-}  // namespace
+// The Prior-to and After forms: one date, the other bound reset to the end of its range.
+struct OneDateForm {
+  std::vector<FormLine> lines;
+  int monthColumn;
+  bool entersEnd;  // Prior to: the end is entered and the beginning reset
+  std::string (*statusText)(const ProgramState&, const FilterDate&);
+};
 
-void editDatePriorTo(ProgramState& state) {
+void editOneDate(ProgramState& state, const OneDateForm& form) {
   constexpr int kTitleRow = 6;
+  constexpr int kDateRow = 14;
   const FormScreen screen = filterFormScreen(
-      kTitle, kTitleRow,
-      {
-          {9, "Enter the date at which you wish record processing to END.  All"},
-          {10, "records up to that date will be automatically included in reports"},
-          {11, "and calculations, and all those after that date will be ignored."},
-          {14, std::string(16, ' ') + "Enter Ending Date:      /  /"},
-      },
-      kHelpTopic, [](ProgramState& s, FieldEditor& editor) {
-        addDateFields(editor, endDate(s.filters), 14, 44);
+      kTitle, kTitleRow, form.lines, kHelpTopic, [&form](ProgramState& s, FieldEditor& editor) {
+        addDateFields(editor, form.entersEnd ? endDate(s.filters) : beginDate(s.filters), kDateRow,
+                      form.monthColumn);
       });
-  runFilterForm(state, screen, [](ProgramState& s, FieldEditor& editor) {
-    const auto end = checkedDate(s, editor, 1, kTitleRow);
-    if (!end) return false;
-    setBegin(s.filters, kFirstDate);
-    setEnd(s.filters, *end);
-    s.filters.dateFilterText = priorToText(s, *end);
+  runFilterForm(state, screen, [&form](ProgramState& s, FieldEditor& editor) {
+    const auto date = checkedDate(s, editor, 1, kTitleRow);
+    if (!date) return false;
+    setBegin(s.filters, form.entersEnd ? kFirstDate : *date);
+    setEnd(s.filters, form.entersEnd ? *date : kLastDate);
+    s.filters.dateFilterText = form.statusText(s, *date);
     return true;
   });
 }
 
+}  // namespace
+
+void editDatePriorTo(ProgramState& state) {
+  editOneDate(state, {{
+                          {9, "Enter the date at which you wish record processing to END.  All"},
+                          {10, "records up to that date will be automatically included in reports"},
+                          {11, "and calculations, and all those after that date will be ignored."},
+                          {14, std::string(16, ' ') + "Enter Ending Date:      /  /"},
+                      },
+                      44,
+                      true,
+                      priorToText});
+}
+
 void editDateAfter(ProgramState& state) {
-  constexpr int kTitleRow = 6;
-  const FormScreen screen = filterFormScreen(
-      kTitle, kTitleRow,
-      {
-          {9, "Enter the date at which you wish record processing to BEGIN.  All"},
-          {10, "records after that date will be automatically included in reports"},
-          {11, "and calculations, and all those before that date will be ignored."},
-          {14, std::string(15, ' ') + "Enter Beginning Date:      /  /"},
-      },
-      kHelpTopic, [](ProgramState& s, FieldEditor& editor) {
-        addDateFields(editor, beginDate(s.filters), 14, 46);
-      });
-  runFilterForm(state, screen, [](ProgramState& s, FieldEditor& editor) {
-    const auto begin = checkedDate(s, editor, 1, kTitleRow);
-    if (!begin) return false;
-    setBegin(s.filters, *begin);
-    setEnd(s.filters, kLastDate);
-    s.filters.dateFilterText = afterText(s, *begin);
-    return true;
-  });
+  editOneDate(state, {{
+                          {9, "Enter the date at which you wish record processing to BEGIN.  All"},
+                          {10, "records after that date will be automatically included in reports"},
+                          {11, "and calculations, and all those before that date will be ignored."},
+                          {14, std::string(15, ' ') + "Enter Beginning Date:      /  /"},
+                      },
+                      46,
+                      false,
+                      afterText});
 }
 
 void editDateBetween(ProgramState& state) {
