@@ -11,7 +11,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 samples="$(cd "$(dirname "$0")/../records/data" && pwd)"
 expected_dir="$(cd "$(dirname "$0")/data" && pwd)"
 
-for tool in cupsd lpadmin lpstat; do
+for tool in cupsd lpadmin lpstat cupsreject cupsdisable cupsenable; do
   command -v "$tool" >/dev/null || fail "$tool is needed (packages cups-daemon, cups-client)"
 done
 
@@ -218,6 +218,38 @@ case "$journey" in
     expect_no_pending_job
     keys x
     wait_for "R E P O R T S   M E N U"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_queue_refusing)
+    # A queue that refuses jobs: the service says so when the job is created.
+    start_scheduler
+    cupsreject capture
+    start_on_samples
+    open_printed_report
+    keys Enter
+    wait_for "E R R O R"
+    screen | grep -qF "(Report Error  68  at  702 )" || fail "the error box does not show error 68"
+    expect_no_pending_job
+    [ -z "$(ls "$cups/jobs")" ] || fail "something was printed"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_queue_paused)
+    # A paused queue still takes the job (the printer's state is never asked) and prints
+    # it once it is resumed.
+    start_scheduler
+    cupsdisable capture
+    start_on_samples
+    open_printed_report
+    keys Enter
+    wait_for "R E P O R T S   M E N U"
+    [ -n "$(lpstat -o)" ] || fail "the paused queue holds no job"
+    cupsenable capture
+    job="$(wait_for_job)"
+    expect_job "$job" printed_defaults.txt
     keys Escape
     wait_for "M A I N   M E N U"
     leave_from_menu
