@@ -6,12 +6,12 @@ set -euo pipefail
 source "$(dirname "$0")/e2e_lib.sh"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-# The sample data: 64 courses in the data file.
+# The sample data: 64 courses in the data file, 27 in the archive.
 use_sample_data() {
   copy_companions
   write_options_file
   cp "$here/../records/data/korvanel.dat" "$data/korvanel.dat"
-  : > "$data/korvanel.arc"
+  cp "$here/data/korvanel.arc" "$data/korvanel.arc"
 }
 
 # The screen row that holds a text, as captured.
@@ -72,6 +72,50 @@ case "$journey" in
     [ -f "$data/KORVANEL.TXT" ] || fail "no KORVANEL.TXT in the data directory"
     cmp "$work/expected.txt" "$data/KORVANEL.TXT" ||
       fail "KORVANEL.TXT differs: $(diff <(cat -A "$work/expected.txt") <(cat -A "$data/KORVANEL.TXT") | head -20)"
+    ;;
+  archive_screen_report)
+    use_sample_data
+    before="$(listing)"
+    start
+    wait_for "Strike any key to continue"
+    keys x
+    wait_for "M A I N   M E N U"
+
+    # A date filter that keeps the archived courses of 2011 to 2013.
+    keys 2
+    wait_for "F I L T E R S   M E N U"
+    keys 3
+    wait_for "Enter Beginning Date:"
+    keys 01012011 12312013
+    keys F10
+    wait_for "Date=January 1, 2011 to December 31, 2013"
+    keys Escape
+    wait_for "M A I N   M E N U"
+
+    keys 5
+    wait_for "A R C H I V E   M E N U"
+    keys 3
+    wait_for "Return to Archive Menu"
+    keys v
+    wait_for "Course Name/Remarks"
+    screen | grep -qE "^(0[1-9]|1[0-2])/[0-3][0-9]/201[4-9]" && fail "a course outside the filter is listed"
+    screen | grep -qE "^(0[1-9]|1[0-2])/[0-3][0-9]/201[1-3]" || fail "no course of 2011-2013 is listed"
+    # The 14 courses of those years take 24 lines (10 have remarks): two pages.
+    screen | grep -qF "E N D   O F   L I S T" && fail "the first page already ends the list"
+    keys Space
+    wait_for "E N D   O F   L I S T"
+    screen | grep -qF "Total of" || fail "no totals line"
+    # ENTER there only beeps: the banner stays until ESC.
+    keys Enter Escape
+    wait_for "R E P O R T S   M E N U"
+    keys 4
+    wait_for "A R C H I V E   M E N U"
+    keys 4
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    # Reports write nothing; only the backup is made at start-up.
+    [ "$(listing | grep -v korvanel.bak)" = "$(echo "$before" | grep -v korvanel.bak)" ] ||
+      fail "files changed: $(diff <(echo "$before") <(listing))"
     ;;
   *)
     echo "unknown journey $journey" >&2
