@@ -95,9 +95,7 @@ TEST_F(ColoursMenuTest, EachSchemeKeyAppliesSavesAndRedrawsInTheNewColours) {
     const std::string file = optionsFile();
     EXPECT_EQ(fileLines(file, 26, 65), colourLines(*c.scheme));
     EXPECT_EQ(fileLine(file, 66), "\"NO\"");
-    EXPECT_EQ(file.substr(0, file.find("\r\n", file.find("\r\n\"ON\"\r\n") + 8)),
-              before.substr(0, before.find("\r\n", before.find("\r\n\"ON\"\r\n") + 8)))
-        << "lines 1-25 as they were";
+    EXPECT_EQ(fileLines(file, 1, 25), fileLines(before, 1, 25)) << "lines 1-25 as they were";
     EXPECT_EQ(file, formatOptionsFile(state.options)) << "the saved scheme is in effect";
     // Drawn again, in the new colours: the border, the items and the pointer on item 1.
     EXPECT_TRUE(menuShown()) << dump();
