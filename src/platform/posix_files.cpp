@@ -6,12 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <vector>
 
 #include "platform/error.hpp"
@@ -195,18 +193,15 @@ class PosixFileStream : public FileStream {
   int location_;
 };
 
-std::string randomSuffix() {
-  static std::atomic<unsigned> counter{0};
-  std::random_device device;
-  auto seed =
-      static_cast<unsigned long long>(device()) ^
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-      (static_cast<unsigned long long>(::getpid()) << 20) ^ counter++;
-  std::mt19937_64 generator(seed);
-  static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i) suffix += kAlphabet[generator() % (sizeof kAlphabet - 1)];
-  return suffix;
+// One temporary per target, named after it: the single-instance lock leaves one writer
+// per directory, and a fixed name lets a test or an administrator tell which file a
+// leftover belonged to. Cut to the longest name a directory entry may have.
+std::string temporaryNameFor(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  std::string name = std::string(kTemporaryPrefix) +
+                     (slash == std::string::npos ? target : target.substr(slash + 1));
+  if (name.size() > NAME_MAX) name.resize(NAME_MAX);
+  return name;
 }
 
 }  // namespace
@@ -345,15 +340,15 @@ void PosixFiles::replaceWith(const std::string& target, int location,
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) failNotPlain(location, target);
 
-  std::string temporary;
-  int rawFd = -1;
-  for (int attempt = 0; attempt < 100 && rawFd < 0; ++attempt) {
-    temporary = pathOf(std::string(kTemporaryPrefix) + randomSuffix());
-    // 0666 here lets the kernel apply the umask to a new file.
+  const std::string temporary = pathOf(temporaryNameFor(target));
+  // 0666 here lets the kernel apply the umask to a new file. A leftover of the same name
+  // is from a run that was killed: it is removed (unlink never follows a link, and
+  // refuses a directory) and the exclusive create tried once more.
+  int rawFd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
+  if (rawFd < 0 && errno == EEXIST && ::unlink(temporary.c_str()) == 0) {
     rawFd = openRetrying(temporary, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (rawFd < 0 && errno != EEXIST) fail(errno, location, temporary);
   }
-  if (rawFd < 0) fail(EEXIST, location, temporary);
+  if (rawFd < 0) fail(errno, location, temporary);
   FileDescriptor fd(rawFd);
 
   auto abandon = [&](int err) {

@@ -425,6 +425,26 @@ TEST_F(PosixFilesTest, RemoveStaleTemporariesTouchesNothingElse) {
   EXPECT_EQ(dir.fileNames(), (Names{".other", "KORVANEL.DAT"}));
 }
 
+// The temporary is named after its target. A leftover of that name (from a killed run)
+// is replaced, a directory in its place refuses the write, and neither changes the target.
+TEST_F(PosixFilesTest, TheTemporaryIsNamedAfterTheTargetAndALeftoverIsReplaced) {
+  dir.writeFile("KORVANEL.DAT", "old");
+  dir.writeFile(".korvanel-tmp-KORVANEL.DAT", "half of an earlier write");
+  files.replace("korvanel.dat", "new", kLocation);
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "new");
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+
+  files.failAt(FaultyFiles::Call::write, 1, ENOSPC);
+  EXPECT_EQ(errorOf([&] { files.replace("korvanel.dat", "newer", kLocation); }), errnum::diskFull);
+  EXPECT_TRUE(files.fired());
+  EXPECT_EQ(dir.fileNames(), Names{"KORVANEL.DAT"});
+
+  std::filesystem::create_directory(dir.path() / ".korvanel-tmp-KORVANEL.DAT");
+  EXPECT_NE(errorOf([&] { files.replace("korvanel.dat", "newer", kLocation); }), 0);
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "new");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / ".korvanel-tmp-KORVANEL.DAT"));
+}
+
 TEST_F(PosixFilesTest, DirectoryPathIsAbsolute) {
   EXPECT_EQ(std::filesystem::path(files.directoryPath()), dir.path());
   PosixFiles relative(".");
