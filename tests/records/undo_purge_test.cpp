@@ -9,6 +9,7 @@
 #include "record_ops_fixture.hpp"
 #include "records/delete_archive.hpp"
 #include "records/purge_archive.hpp"
+#include "records/record_form.hpp"
 #include "records/undo_changes.hpp"
 
 namespace korvanel {
@@ -72,16 +73,17 @@ TEST_F(UndoTest, AfterAddDeleteAndArchiveTheDataFileIsTheBackupAgain) {
   start(courses(6));
   const std::string backup = dir.readFile(kBackupFileName);
   ASSERT_EQ(backup, linesOf(courses(6)));
-  // Added: appended, then the table rebuilt from the file, as adding does.
-  ASSERT_TRUE(appendToDataFile(state, course(7)));
-  state.records.entries.resize(7);
-  state.records.entries[6].record = course(7);
+  keys().type("03071996").type("Added course").pressExtended(key::f10);
+  addRecord(state);
+  ASSERT_EQ(state.records.recordCount(), 7);
+  const CourseRecord added = state.records.entries[6].record;
+  ASSERT_EQ(added.courseName, "Added course");
   keys().type("B").type(" ");  // delete course 2
   deleteRecords(state);
   keys().type("A").type(" ");  // archive course 1
   archiveRecords(state);
   ASSERT_EQ(dir.readFile(kDataFileName),
-            linesOf({course(3), course(4), course(5), course(6), course(7)}));
+            linesOf({course(3), course(4), course(5), course(6), added}));
 
   keys().type("y").type(" ");
   undoChanges(state);
