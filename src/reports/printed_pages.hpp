@@ -58,7 +58,7 @@ class PrintedPages {
   std::string centred(std::string_view text) const;
 
   const PrintLayout geometry_;
-  const ProgramOptions& options_;
+  const ProgramOptions options_;  // a copy: the report prints with the options it started with
   const PrintedColumns columns_;
   const std::string longDate_;
   std::string bytes_;
