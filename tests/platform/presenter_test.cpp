@@ -31,7 +31,7 @@ struct Rig {
   // Presents and returns the bytes it cost.
   std::string present() {
     presenter.present();
-    std::string out = pty.takeOutput();
+    std::string out = pty.takeOutput(std::chrono::milliseconds(15));
     emulator.feed(out);
     return out;
   }
@@ -70,6 +70,11 @@ char32_t seenGlyph(char32_t g) {
   return g == 0 ? U' ' : g;
 }
 
+// A blank shows only its background (and reverse or underline), not its foreground.
+bool blankCell(const Cell& cell) {
+  return shownGlyph(cell.glyph) == U' ';
+}
+
 // Compares every cell the emulator shows with the model; `fault` describes a cell that
 // differs (empty when it agrees). The first few differences are reported.
 template <typename Fault>
@@ -100,10 +105,10 @@ TEST(Presenter, SixteenColourTerminalShowsEveryCellAsTheModelHoldsIt) {
   fillWithEverything(rig.model);
   rig.present();
   expectEveryCell(rig, [](const Cell& want, const testing::EmulatedCell& seen) {
-    const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) &&
-                      seen.foreground == kAnsi[want.foreground] &&
-                      seen.background == kAnsi[want.background] && seen.blink == want.blink &&
-                      !seen.bold;
+    const bool ink = blankCell(want) || (seen.foreground == kAnsi[want.foreground] &&
+                                         seen.blink == want.blink && !seen.bold);
+    const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && ink &&
+                      seen.background == kAnsi[want.background];
     return same ? std::string() : describe(want, seen);
   });
 }
@@ -118,11 +123,12 @@ TEST(Presenter, EightColourTerminalUsesBoldForBrightForegrounds) {
     const int bg = kAnsi[want.background];
     // Light grey on black is the fixed colour pair 0: the terminal's default colours.
     const bool defaultPair = (want.foreground & 7) == 7 && want.background == 0;
-    const bool coloursOk = defaultPair ? (seen.foreground == fg || seen.foreground == -1) &&
-                                             (seen.background == bg || seen.background == -1)
-                                       : seen.foreground == fg && seen.background == bg;
-    const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && coloursOk &&
-                      seen.bold == (want.foreground >= 8) && seen.blink == want.blink;
+    const bool fgOk =
+        blankCell(want) || seen.foreground == fg || (defaultPair && seen.foreground == -1);
+    const bool bgOk = seen.background == bg || (defaultPair && seen.background == -1);
+    const bool inkOk =
+        blankCell(want) || (seen.bold == (want.foreground >= 8) && seen.blink == want.blink);
+    const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && fgOk && bgOk && inkOk;
     return same ? std::string() : describe(want, seen);
   });
 }
@@ -176,9 +182,8 @@ TEST(Presenter, SendsOnlyWhatChanged) {
   rig.model.setColours(14, 1);
   rig.model.write(12, 40, "7");
   std::string one = rig.present();
-  // Cursor address, two colours and the glyph, then curses' cursor return and its
-  // attribute reset at the end of every update: a few dozen bytes at most.
-  EXPECT_LE(one.size(), 40u) << "a one-cell change cost " << ::testing::PrintToString(one);
+  // Cursor address, two colours and the glyph, then back to the shown cursor's place.
+  EXPECT_LE(one.size(), 24u) << "a one-cell change cost " << ::testing::PrintToString(one);
   testing::EmulatedCell seen = rig.emulator.cell(12, 40);
   EXPECT_EQ(seen.glyph, U'7');
   EXPECT_EQ(seen.foreground, kAnsi[14]);
@@ -326,6 +331,270 @@ TEST(TerminalGlyph, UnicodeOrNearestAscii) {
     wchar_t a = terminal::terminalGlyph(static_cast<std::uint8_t>(b), false);
     EXPECT_TRUE(a >= 0x20 && a < 0x7F) << "byte " << b << " is not plain ASCII without UTF-8";
   }
+}
+
+}  // namespace
+}  // namespace korvanel
+
+namespace korvanel {
+namespace {
+
+using testing::Emulator;
+
+// The terminal types the program must work on: the first three erase in the current
+// background colour (bce), the others do not.
+const char* const kTerminalTypes[] = {"xterm-256color", "xterm",  "linux",          "tmux-256color",
+                                      "tmux",           "screen", "screen-256color"};
+
+bool erasesInColour(const std::string& type) {
+  return type == "xterm-256color" || type == "xterm" || type == "linux";
+}
+
+// The colours a menu screen is drawn in: the frame, the work space, the item texts and
+// their numbers, the pointer, the boxes and the status line (foreground, background).
+struct MenuColours {
+  int border[2], borderText[2], title[2], workSpace[2], text[2], highlight[2], other[2],
+      promptBox[2], promptText[2], promptHighlight[2], help[2], dataField[2];
+};
+constexpr MenuColours kStandard = {{1, 3},  {11, 3}, {15, 4}, {15, 0}, {11, 0}, {14, 0},
+                                   {10, 0}, {9, 1},  {11, 1}, {14, 1}, {14, 6}, {15, 1}};
+
+void use(ScreenModel& m, const int (&pair)[2], bool blinking = false) {
+  m.setColours(pair[0] + (blinking ? 16 : 0), pair[1]);
+}
+
+// A double-line box with a blank margin on both sides, as the toolkit draws it.
+void box(ScreenModel& m, int top, int left, int inner, int lines) {
+  const std::string rule(static_cast<std::size_t>(inner), '\xCD');
+  m.write(top, left, " \xC9" + rule + "\xBB ");
+  for (int r = 1; r <= lines; ++r)
+    m.write(top + r, left, " \xBA" + std::string(static_cast<std::size_t>(inner), ' ') + "\xBA ");
+  m.write(top + lines + 1, left, " \xC8" + rule + "\xBC ");
+}
+
+// The pointer "══►" at a place.
+void pointerAt(ScreenModel& m, const MenuColours& c, int row, int column) {
+  use(m, c.other, true);
+  m.write(row, column, "\xCD\xCD\x10");
+}
+
+// A main-menu screen as the toolkit draws it: frame, title band, title box, two columns
+// of four items with the pointer on the first, the hint box and the status line.
+void drawMenuScreen(ScreenModel& m, const MenuColours& c) {
+  m.showCursor(false);
+  use(m, c.workSpace);
+  m.clear();
+  use(m, c.border);
+  const std::string rule(76, '\xCD');
+  m.write(1, 1, " \xC9" + rule + "\xBB ");
+  for (int r = 2; r <= 23; ++r) {
+    m.write(r, 1, " \xBA ");
+    m.write(r, 78, " \xBA ");
+  }
+  m.write(3, 1, " \xCC" + rule + "\xB9 ");
+  m.write(24, 1, " \xC8" + rule + "\xBC ");
+  use(m, c.borderText);
+  m.write(2, 4, std::string(74, ' '));
+  m.write(2, 4, "Robin Example");
+  m.write(2, 61, "December 20, 2026");
+  use(m, c.title);
+  m.write(2, 35, " KORVANEL ");
+  use(m, c.promptBox);
+  box(m, 5, 27, 21, 1);
+  use(m, c.promptHighlight);
+  m.write(6, 31, " M A I N   M E N U ");
+  const char* items[] = {"1  CEU Data File",         "2  Selection Filters", "3  Quick Totals",
+                         "4  Generate Reports",      "5  Archive Data",      "6  Program Options",
+                         "7  Ordering/Product Info", "8  Exit Program"};
+  for (int k = 0; k < 8; ++k) {
+    const int row = 10 + (k % 4) * 2;
+    const int column = k < 4 ? 12 : 48;
+    use(m, c.highlight);
+    m.write(row, column, std::string(items[k], 4));
+    use(m, c.text);
+    m.write(row, column + 4, items[k] + 4);
+  }
+  pointerAt(m, c, 10, 7);
+  use(m, c.promptBox);
+  box(m, 19, 18, 39, 2);
+  use(m, c.promptText);
+  m.write(20, 21, " Enter Letter or Number of Selection ");
+  m.write(21, 21, " or Position Pointer and Press ENTER ");
+  use(m, c.promptHighlight);
+  m.write(21, 52, "ENTER");
+  use(m, c.help);
+  m.write(25, 1,
+          "Filters\xB3"
+          "Date=                                        \xB3"
+          "Code=    \xBA\x9F"
+          "1=Help\xB3"
+          "ESC=Exit");
+  use(m, c.dataField);
+  m.write(25, 14, "NONE");
+  m.write(25, 60, "NONE");
+}
+
+// A form screen: cleared, a title, labels, a field and the four-row key help block.
+void drawFormScreen(ScreenModel& m, const MenuColours& c) {
+  use(m, c.workSpace);
+  m.clear();
+  m.write(1, 34, "PERSONAL DATA");
+  use(m, c.text);
+  const char* labels[] = {
+      "Your Full Name  (Required):", "Employment  (Optional):", "Contact Information  (Optional):"};
+  for (int k = 0; k < 3; ++k) m.write(3 + 4 * k, 12, labels[k]);
+  use(m, c.help);
+  m.write(22, 1, std::string(80, '\xCD'));
+  for (int r = 23; r <= 25; ++r)
+    m.write(r, 1, std::string(15, ' ') + "\xB3" + std::string(64, ' '));
+  m.write(23, 17, "Home/End  Ctl-Home/End  Ins  Del/Bksp  Ctl-D=Del Field");
+  m.setColours(14, 4);
+  m.write(3, 44, std::string(25, ' '));
+  m.setCursorPosition(3, 44);
+  m.showCursor(true);
+}
+
+// What the cells of the model weigh when sent: their glyphs in UTF-8.
+std::size_t cellBytes(const ScreenModel& m) {
+  std::size_t total = 0;
+  for (int row = 1; row <= 25; ++row) total += cp437::toUtf8(m.rowText(row)).size();
+  return total;
+}
+
+// Every cell shows the model's glyph and background, and a glyph its foreground (as
+// the palette index or, on eight colours, the dark colour with bold for bright ones).
+void expectScreenShown(Rig& rig, const std::string& type) {
+  const bool sixteen = rig.terminal.colourMode() == terminal::ColourMode::sixteen;
+  expectEveryCell(rig, [&](const Cell& want, const testing::EmulatedCell& seen) {
+    const int fg = sixteen ? kAnsi[want.foreground] : kAnsi[want.foreground & 7];
+    bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) &&
+                seen.background == kAnsi[want.background];
+    if (!blankCell(want))
+      same = same && seen.foreground == fg && seen.blink == want.blink &&
+             seen.bold == (!sixteen && want.foreground >= 8);
+    return same ? std::string() : type + ": " + describe(want, seen);
+  });
+}
+
+TEST(PresenterBytes, APointerMoveCostsTwoCursorMovesAndSixGlyphs) {
+  // The six built-in schemes' work space and pointer colours.
+  const int schemes[][4] = {{15, 0, 10, 0}, {15, 1, 14, 1}, {15, 3, 11, 3},
+                            {15, 4, 11, 4}, {15, 2, 10, 2}, {15, 0, 15, 0}};
+  struct Move {
+    int fromRow, fromColumn, toRow, toColumn;
+  };
+  // Down, down into the second column, across, and up from item 1 to the last item.
+  const Move moves[] = {{10, 7, 12, 7}, {16, 7, 10, 43}, {10, 43, 10, 7}, {10, 7, 16, 43}};
+  for (const char* type : kTerminalTypes) {
+    Rig rig(type);
+    for (const auto& scheme : schemes) {
+      MenuColours colours = kStandard;
+      colours.workSpace[0] = scheme[0];
+      colours.workSpace[1] = scheme[1];
+      colours.other[0] = scheme[2];
+      colours.other[1] = scheme[3];
+      for (const auto& pair : {&colours.text, &colours.highlight}) (*pair)[1] = scheme[1];
+      drawMenuScreen(rig.model, colours);
+      rig.present();
+      for (const Move& m : moves) {
+        use(rig.model, colours.workSpace);
+        rig.model.write(m.fromRow, m.fromColumn, "   ");
+        pointerAt(rig.model, colours, m.toRow, m.toColumn);
+        const std::string sent = rig.present();
+        EXPECT_LE(sent.size(), 56u) << type << " scheme " << scheme[0] << "/" << scheme[1] << " "
+                                    << ::testing::PrintToString(sent);
+        for (int k = 0; k < 3; ++k) {
+          const testing::EmulatedCell old = rig.emulator.cell(m.fromRow, m.fromColumn + k);
+          EXPECT_EQ(seenGlyph(old.glyph), U' ') << type;
+          EXPECT_EQ(old.background, kAnsi[scheme[1]]) << type;
+          const testing::EmulatedCell now = rig.emulator.cell(m.toRow, m.toColumn + k);
+          EXPECT_EQ(now.glyph, k < 2 ? U'═' : U'►') << type;
+          EXPECT_TRUE(now.blink) << type;
+          EXPECT_EQ(now.background, kAnsi[scheme[3]]) << type;
+        }
+      }
+      expectScreenShown(rig, type);
+    }
+  }
+}
+
+TEST(PresenterBytes, AFullRedrawCostsLittleMoreThanItsCells) {
+  for (const char* type : kTerminalTypes) {
+    Rig rig(type);
+    drawMenuScreen(rig.model, kStandard);
+    rig.present();
+    rig.presenter.redrawAll();
+    const std::string sent = rig.pty.takeOutput(std::chrono::milliseconds(15));
+    rig.emulator.feed(sent);
+    expectScreenShown(rig, type);
+    // Where a clear fills with the background, blanks cost nearly nothing. Elsewhere
+    // every blank must be sent as a space in its colours; the colour changes of the
+    // frame's rows, some 20 %, are then the least a repaint costs.
+    const double limit = erasesInColour(type) ? 1.1 : 1.25;
+    EXPECT_LE(static_cast<double>(sent.size()), limit * static_cast<double>(cellBytes(rig.model)))
+        << type << ": " << sent.size() << " bytes for " << cellBytes(rig.model)
+        << " bytes of cells";
+  }
+}
+
+TEST(PresenterBytes, AScreenChangeCostsNoMoreThanARepaint) {
+  // Most cells change from a form to a menu: sending them one by one would cost more
+  // than clearing and drawing the menu, on the terminals that clear in colour.
+  for (const char* type : kTerminalTypes) {
+    Rig rig(type);
+    drawMenuScreen(rig.model, kStandard);
+    rig.present();
+    rig.presenter.redrawAll();
+    const std::size_t repaint = rig.pty.takeOutput(std::chrono::milliseconds(15)).size();
+    drawFormScreen(rig.model, kStandard);
+    rig.present();
+    drawMenuScreen(rig.model, kStandard);
+    const std::string sent = rig.present();
+    expectScreenShown(rig, type);
+    EXPECT_LE(sent.size(), repaint + 8)
+        << type << ": " << sent.size() << " bytes, a repaint " << repaint;
+  }
+}
+
+TEST(PresenterBytes, AFieldKeystrokeCostsItsGlyph) {
+  for (const char* type : kTerminalTypes) {
+    Rig rig(type);
+    drawFormScreen(rig.model, kStandard);
+    rig.present();
+    for (int k = 0; k < 5; ++k) {
+      rig.model.setColours(14, 4);
+      rig.model.write(3, 44 + k, std::string(1, static_cast<char>('a' + k)));
+      rig.model.setCursorPosition(3, 45 + k);
+      const std::string sent = rig.present();
+      // The first key sets the field's colours; the cursor then moves with the glyph.
+      if (k > 0) {
+        EXPECT_EQ(sent, std::string(1, static_cast<char>('a' + k))) << type;
+      }
+      EXPECT_LE(sent.size(), 16u) << type << " " << ::testing::PrintToString(sent);
+      EXPECT_EQ(rig.emulator.cell(3, 44 + k).glyph, static_cast<char32_t>('a' + k)) << type;
+      EXPECT_EQ(rig.emulator.cursor().row, 2) << type;
+      EXPECT_EQ(rig.emulator.cursor().col, 44 + k) << type;
+    }
+  }
+}
+
+TEST(PresenterBytes, TheCellUnderTheCursorKeepsItsOwnColours) {
+  // A blank's foreground is invisible, so the presenter may leave it in other colours;
+  // under the cursor it is not, because the cursor is drawn in the cell's colours.
+  Rig rig("xterm-256color");
+  drawMenuScreen(rig.model, kStandard);
+  rig.present();
+  use(rig.model, kStandard.workSpace);
+  rig.model.write(10, 7, "   ");  // blanks after the blinking green pointer
+  rig.present();
+  EXPECT_NE(rig.emulator.cell(10, 8).foreground, kAnsi[15]) << "the cheap blank is gone";
+  rig.model.setCursorPosition(10, 8);
+  rig.model.showCursor(true);
+  rig.present();
+  EXPECT_EQ(rig.emulator.cell(10, 8).foreground, kAnsi[15]);
+  EXPECT_FALSE(rig.emulator.cell(10, 8).blink);
+  EXPECT_EQ(rig.emulator.cursor().row, 9);
+  EXPECT_EQ(rig.emulator.cursor().col, 7);
 }
 
 }  // namespace

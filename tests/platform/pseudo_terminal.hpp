@@ -171,6 +171,21 @@ class Emulator {
     return pos;
   }
   bool cursorVisible() const { return cursorVisible_; }
+  // True when text written now would come out in the terminal's own colours, plain.
+  bool penIsPlain() const {
+    const VTermState* state = vterm_obtain_state(vt_);
+    VTermValue v{};
+    for (VTermAttr a : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE}) {
+      vterm_state_get_penattr(state, a, &v);
+      if (v.boolean != 0) return false;
+    }
+    vterm_state_get_penattr(state, VTERM_ATTR_UNDERLINE, &v);
+    if (v.number != 0) return false;
+    vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v);
+    if (!VTERM_COLOR_IS_DEFAULT_FG(&v.color)) return false;
+    vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v);
+    return VTERM_COLOR_IS_DEFAULT_BG(&v.color);
+  }
   int cursorShape() const { return cursorShape_; }
   int scrolledLines() const { return scrolled_; }
 

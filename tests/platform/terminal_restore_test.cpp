@@ -27,6 +27,17 @@ using testing::PseudoTerminal;
 constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
 constexpr std::string_view kCursorNormal = "\x1b[?25h";
 
+// Fed everything up to the alternate screen's end (which on xterm also restores the
+// saved attributes by itself): the terminal must already be plain with a visible cursor.
+void expectGivenBackBeforeLeaving(const std::string& output, const std::string& what) {
+  testing::Emulator emulator;
+  const std::size_t leave = output.rfind(kLeaveAlternateScreen);
+  ASSERT_NE(leave, std::string::npos) << what;
+  emulator.feed(std::string_view(output).substr(0, leave));
+  EXPECT_TRUE(emulator.penIsPlain()) << what << ": colours or attributes left on";
+  EXPECT_TRUE(emulator.cursorVisible()) << what << ": the cursor left hidden";
+}
+
 bool sameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
          a.c_cflag == b.c_cflag;
@@ -54,8 +65,12 @@ class SessionChild {
       setsid();
       ioctl(pty.slave(), TIOCSCTTY, 0);
       setenv("TERM", "xterm-256color", 1);
+      // Blinking colours and no cursor, as on a menu: what the terminal is left with
+      // between updates, so the restore has something to undo.
       ScreenModel model;
+      model.setColours(26, 1);
       model.write(1, 1, "CHILD SCREEN");
+      model.showCursor(false);
       TerminalSession session(model, pty.slave(), pty.slave());
       session.present();
       [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
@@ -105,7 +120,11 @@ TEST(TerminalRestore, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     SessionChild child(pty);
     ASSERT_TRUE(child.ready()) << strsignal(sig);
     EXPECT_FALSE(sameModes(modesOf(pty.slave()), original)) << "raw mode was not set";
-    pty.takeOutput();
+    std::string drawn = pty.takeOutput();
+    testing::Emulator emulator;
+    emulator.feed(drawn);
+    EXPECT_FALSE(emulator.penIsPlain()) << "the screen's colours are not left on";
+    EXPECT_FALSE(emulator.cursorVisible());
 
     kill(child.pid(), sig);
     int status = child.wait();
@@ -115,6 +134,7 @@ TEST(TerminalRestore, EverySignalThatEndsTheProgramGivesTheTerminalBack) {
     std::string output = pty.takeOutput();
     EXPECT_NE(output.find(kLeaveAlternateScreen), std::string::npos) << strsignal(sig);
     EXPECT_NE(output.find(kCursorNormal), std::string::npos) << strsignal(sig);
+    expectGivenBackBeforeLeaving(drawn + output, strsignal(sig));
   }
 }
 
@@ -152,6 +172,7 @@ TEST(TerminalRestore, EndingFromInsideGivesTheTerminalBack) {
     EXPECT_TRUE(sameModes(modesOf(pty.slave()), original)) << c.what;
     std::string output = pty.takeOutput();
     EXPECT_NE(output.find(kLeaveAlternateScreen), std::string::npos) << c.what;
+    expectGivenBackBeforeLeaving(output, c.what);
   }
 }
 
@@ -161,13 +182,13 @@ TEST(TerminalRestore, SuspendGivesTheTerminalBackAndResumeRedrawsEverything) {
   SessionChild child(pty);
   ASSERT_TRUE(child.ready());
   termios raw = modesOf(pty.slave());
-  pty.takeOutput();
+  std::string drawn = pty.takeOutput();
 
   kill(child.pid(), SIGTSTP);
   int status = child.wait(true);
   ASSERT_TRUE(WIFSTOPPED(status)) << status;
   EXPECT_TRUE(sameModes(modesOf(pty.slave()), original));
-  EXPECT_NE(pty.takeOutput().find(kLeaveAlternateScreen), std::string::npos);
+  expectGivenBackBeforeLeaving(drawn + pty.takeOutput(), "suspend");
 
   kill(child.pid(), SIGCONT);
   std::string redraw;

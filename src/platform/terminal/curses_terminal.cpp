@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/terminal/terminal_codes.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
 // Last: term.h defines capability names (bell, columns, lines, ...) as macros.
@@ -45,23 +46,6 @@ const char* capability(const char* name) {
   return s;
 }
 
-// Terminfo padding ("$<5>") is for real serial lines; a raw write must leave it out.
-std::string withoutPadding(const char* s) {
-  std::string out;
-  if (s == nullptr) return out;
-  for (const char* p = s; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    out.push_back(*p);
-  }
-  return out;
-}
-
 }  // namespace
 
 struct CursesTerminal::Handles {
@@ -78,8 +62,8 @@ ColourMode colourModeFor(int colours, int pairs) {
 }
 
 int cursesColour(int pcColour) {
-  // PC order: black blue green cyan red magenta brown grey; curses swaps blue and red
-  // and cyan and brown(yellow).
+  // PC order: black blue green cyan red magenta brown grey; the terminal's (ANSI) order
+  // swaps blue and red and cyan and brown (yellow).
   static constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
   return kMap[pcColour & 7] + (pcColour & 8);
 }
@@ -128,9 +112,6 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, std::string terminalTy
   ::intrflush(stdscr, FALSE);
   ::keypad(stdscr, TRUE);
   ::meta(stdscr, TRUE);
-  ::scrollok(stdscr, FALSE);
-  ::idlok(stdscr, FALSE);
-  ::leaveok(stdscr, FALSE);
   ::set_escdelay(25);
   // Ctrl-S and Ctrl-Q are keys of the program, not flow control.
   termios modes{};
@@ -139,14 +120,21 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, std::string terminalTy
     ::tcsetattr(outputFd, TCSANOW, &modes);
   }
   ::def_prog_mode();
-  setUpColours();
+  // From here on curses only reads keys; the presenter writes the screen itself. Curses'
+  // window stays untouched, so a key wait never makes it repaint; curs_set sends what
+  // curses still holds back before anything of ours goes out.
+  ::untouchwin(stdscr);
+  ::curs_set(1);
+  codes_ = loadTerminalCodes();
+  // Colours need both setaf and setab; without them the attributes stand in.
+  colourMode_ = colourModeFor(codes_.foreground[7].empty() ? 0 : codes_.colours, codes_.pairs);
 
   signals_->setResetSequence(resetSequence());
   sendCapability("\x1b[?2004l");  // no bracketed paste: pasted text arrives as keys
 }
 
 CursesTerminal::~CursesTerminal() {
-  setCursorStyle(0);
+  giveBackAttributes();
   ::endwin();
   signals_->disarm();
   ::tcsetattr(outputFd_, TCSANOW, &handles_->savedModes);
@@ -155,48 +143,18 @@ CursesTerminal::~CursesTerminal() {
   std::fclose(handles_->in);
 }
 
-void CursesTerminal::setUpColours() {
-  if (!::has_colors() || ::start_color() != OK) {
-    colourMode_ = ColourMode::none;
-    return;
-  }
-  colourMode_ = colourModeFor(COLORS, COLOR_PAIRS);
-  if (colourMode_ == ColourMode::sixteen) {
-    // Every cell has an explicit pair; pair 0 as the terminal's own colours makes the
-    // attribute reset curses sends after each update short.
-    ::use_default_colors();
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 16; ++fg)
-        ::init_pair(pairFor(fg, bg), static_cast<short>(cursesColour(fg)),
-                    static_cast<short>(cursesColour(bg)));
-  } else if (colourMode_ == ColourMode::eight) {
-    // 64 combinations but pair 0 is fixed: make it light grey on black, the PC default.
-    ::assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg)
-        if (short pair = pairFor(fg, bg); pair != 0)
-          ::init_pair(pair, static_cast<short>(cursesColour(fg)),
-                      static_cast<short>(cursesColour(bg)));
-  }
-}
-
-short CursesTerminal::pairFor(int foreground, int background) const {
-  switch (colourMode_) {
-    case ColourMode::sixteen:
-      return static_cast<short>((background & 7) * 16 + (foreground & 15) + 1);
-    case ColourMode::eight:
-      return static_cast<short>(((background & 7) * 8 + (foreground & 7) + 64 - 7) % 64);
-    case ColourMode::none:
-      break;
-  }
-  return 0;
+std::string CursesTerminal::attributesBack() const {
+  // The colours first: the attribute reset need not reset them on every terminal.
+  std::string out;
+  if (const char* op = capability("op")) out += withoutPadding(op);
+  out += codes_.attributesOff;
+  out += codes_.cursorNormal;
+  if (!codes_.cursorStyle.empty()) out += codes_.cursorStyleReset;
+  return out;
 }
 
 std::string CursesTerminal::resetSequence() const {
-  std::string out;
-  out += withoutPadding(capability("sgr0"));
-  out += withoutPadding(capability("cnorm"));
-  if (capability("Ss") != nullptr) out += withoutPadding(capability("Se"));
+  std::string out = attributesBack();
   out += withoutPadding(capability("rmkx"));
   if (const char* rmcup = capability("rmcup")) {
     out += withoutPadding(rmcup);
@@ -205,6 +163,12 @@ std::string CursesTerminal::resetSequence() const {
     out += "\r\n";
   }
   return out;
+}
+
+void CursesTerminal::giveBackAttributes() {
+  // The presenter leaves the colours and the cursor as the last screen needed them, and
+  // curses does not know them: they go back before curses ends its own part.
+  writeBytes(attributesBack());
 }
 
 void CursesTerminal::querySize(int& rows, int& cols) const {
@@ -218,10 +182,19 @@ void CursesTerminal::querySize(int& rows, int& cols) const {
   }
 }
 
+void CursesTerminal::resize(int rows, int cols) {
+  // Curses keeps its size for the bottom line it leaves the cursor on at the end; its
+  // window is again left untouched, so nothing is repainted by it.
+  ::resize_term(rows, cols);
+  ::untouchwin(stdscr);
+}
+
 void CursesTerminal::sendCapability(const char* text) {
-  // Straight to the device: curses would send it to stdout. Curses has flushed its own
-  // output at the end of each update, so the order is kept.
-  std::string bytes = withoutPadding(text);
+  writeBytes(withoutPadding(text));
+}
+
+void CursesTerminal::writeBytes(std::string_view bytes) {
+  // Straight to the device, in one write where it can be.
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(outputFd_, bytes.data() + done, bytes.size() - done);
@@ -231,19 +204,8 @@ void CursesTerminal::sendCapability(const char* text) {
   }
 }
 
-bool CursesTerminal::setCursorStyle(int style) {
-  const char* ss = capability("Ss");
-  if (ss == nullptr) return false;
-  if (style == 0) {
-    if (const char* se = capability("Se")) sendCapability(se);
-    return true;
-  }
-  sendCapability(::tiparm(ss, style));
-  return true;
-}
-
 void CursesTerminal::ringBell() {
-  ::beep();
+  writeBytes(codes_.ring.empty() ? std::string_view("\a") : std::string_view(codes_.ring));
 }
 
 void CursesTerminal::releaseKeysForRawInput() {
@@ -257,14 +219,17 @@ void CursesTerminal::releaseKeysForRawInput() {
 }
 
 void CursesTerminal::suspend() {
-  setCursorStyle(0);
+  giveBackAttributes();
   ::endwin();
   signals_->disarm();
 }
 
 void CursesTerminal::resume() {
   signals_->arm();
-  ::reset_prog_mode();
+  // An update after endwin is how curses takes the terminal up again (program modes,
+  // alternate screen, keypad); its window is empty, and the presenter redraws next.
+  ::doupdate();
+  ::untouchwin(stdscr);
   sendCapability("\x1b[?2004l");
 }
 

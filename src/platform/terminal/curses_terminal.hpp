@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/terminal_codes.hpp"
 #include "platform/terminal/terminal_signals.hpp"
 
 namespace korvanel::terminal {
@@ -17,12 +18,13 @@ enum class ColourMode {
 
 ColourMode colourModeFor(int colours, int pairs);
 
-// The curses colour number for a PC colour 0-15 (curses has red where the PC has blue).
+// The terminal's colour number for a PC colour 0-15 (it has red where the PC has blue).
 int cursesColour(int pcColour);
 
-// One curses screen on a terminal device: raw input without flow control or signal
-// keys, no echo, keypad decoding, a short escape delay, colours set up, and the
-// signal handlers that restore the terminal on every way out. Only one may exist.
+// One terminal device taken over: curses reads the keys (raw input without flow control
+// or signal keys, no echo, keypad decoding, a short escape delay), the terminfo codes are
+// at hand for the presenter, which writes the screen itself, and the signal handlers
+// restore the terminal on every way out. Only one may exist.
 class CursesTerminal {
  public:
   // terminalType empty = $TERM. Throws TerminalUnavailable when the devices are not a
@@ -37,16 +39,17 @@ class CursesTerminal {
   int outputFd() const { return outputFd_; }
   ColourMode colourMode() const { return colourMode_; }
   bool unicode() const { return unicode_; }
-  // The curses colour pair for a PC foreground 0-15 and background 0-7.
-  short pairFor(int foreground, int background) const;
+  const TerminalCodes& codes() const { return codes_; }
 
   // The terminal's size in cells as the device reports it now.
   void querySize(int& rows, int& columns) const;
+  // Tells curses the new size (it leaves the cursor on the bottom line at the end).
+  void resize(int rows, int columns);
 
-  // Sends a terminfo capability (with padding) through curses' own output, in order.
+  // Writes bytes to the device now.
+  void writeBytes(std::string_view bytes);
+  // Writes a terminfo capability, padding removed.
   void sendCapability(const char* capability);
-  // The DECSCUSR cursor style (1 blinking block ... 4 steady underline) when supported.
-  bool setCursorStyle(int style);
   void ringBell();
 
   // Lets the bytes of keys that curses would turn into the wrong thing reach the key
@@ -61,7 +64,9 @@ class CursesTerminal {
   TerminalSignals& signals() { return *signals_; }
 
  private:
-  void setUpColours();
+  // Default colours and attributes, the normal cursor and its normal shape.
+  std::string attributesBack() const;
+  void giveBackAttributes();
   std::string resetSequence() const;
 
   int inputFd_;
@@ -69,6 +74,7 @@ class CursesTerminal {
   struct Handles;
   std::unique_ptr<Handles> handles_;
   std::unique_ptr<TerminalSignals> signals_;
+  TerminalCodes codes_;
   ColourMode colourMode_ = ColourMode::none;
   bool unicode_ = false;
 };

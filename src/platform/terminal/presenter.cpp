@@ -1,10 +1,6 @@
 #include "platform/terminal/presenter.hpp"
 
 #include <algorithm>
-#include <vector>
-
-#define NCURSES_NOMACROS
-#include <curses.h>
 
 #include "platform/cp437.hpp"
 
@@ -38,17 +34,27 @@ wchar_t asciiFallback(char32_t cp) {
   }
 }
 
-attr_t monochromeAttributes(const Cell& cell) {
-  int fg = cell.foreground;
-  int bg = cell.background;
-  // Light backgrounds and dark text on colour read as reverse video; bright text as bold;
-  // blue text as underline, as monochrome adapters showed it.
-  bool reverse = bg == 7 || (bg != 0 && (fg & 7) == 0);
-  attr_t a = A_NORMAL;
-  if (reverse) a |= A_REVERSE;
-  if (fg >= 8) a |= A_BOLD;
-  if (!reverse && (fg & 7) == 1) a |= A_UNDERLINE;
-  return a;
+// A foreground colour no look has: the cells a clear left behind (terminals differ in
+// what foreground they give them).
+constexpr std::int8_t kUnknownColour = -2;
+
+// The longest run of unchanged cells worth sending again instead of moving over it.
+constexpr int kLongestGap = 12;
+
+std::size_t utf8Length(wchar_t glyph) {
+  auto cp = static_cast<std::uint32_t>(glyph);
+  return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+}
+
+bool blank(wchar_t glyph) {
+  return glyph == L' ';
+}
+
+int rowOf(int index) {
+  return index / ScreenModel::kColumns + 1;
+}
+int columnOf(int index) {
+  return index % ScreenModel::kColumns + 1;
 }
 
 }  // namespace
@@ -60,15 +66,243 @@ wchar_t terminalGlyph(std::uint8_t byte, bool unicode) {
 }
 
 Presenter::Presenter(CursesTerminal& terminal, const ScreenModel& screen)
-    : terminal_(terminal), screen_(screen) {
+    : terminal_(terminal), codes_(terminal.codes()), screen_(screen) {
   int rows = 0;
-  int columns = 0;
-  terminal_.querySize(rows, columns);
-  fits_ = rows >= ScreenModel::kRows && columns >= ScreenModel::kColumns;
+  terminal_.querySize(rows, terminalColumns_);
+  fits_ = rows >= ScreenModel::kRows && terminalColumns_ >= ScreenModel::kColumns;
+  out_.reserve(8192);
 }
 
 void Presenter::presentIfDue() {
   if (std::chrono::steady_clock::now() - lastFlush_ >= kFlushInterval) present();
+}
+
+Presenter::Look Presenter::lookFor(const Cell& cell) const {
+  Look look;
+  look.blink = cell.blink;
+  switch (terminal_.colourMode()) {
+    case ColourMode::sixteen:
+      look.foreground = static_cast<std::int8_t>(cursesColour(cell.foreground));
+      look.background = static_cast<std::int8_t>(cursesColour(cell.background & 7));
+      break;
+    case ColourMode::eight:
+      look.foreground = static_cast<std::int8_t>(cursesColour(cell.foreground & 7));
+      look.background = static_cast<std::int8_t>(cursesColour(cell.background & 7));
+      look.bold = cell.foreground >= 8;
+      break;
+    case ColourMode::none: {
+      // Light backgrounds and dark text on colour read as reverse video; bright text as
+      // bold; blue text as underline, as monochrome adapters showed it.
+      const int fg = cell.foreground;
+      const int bg = cell.background;
+      look.reverse = bg == 7 || (bg != 0 && (fg & 7) == 0);
+      look.bold = fg >= 8;
+      look.underline = !look.reverse && (fg & 7) == 1;
+      break;
+    }
+  }
+  return look;
+}
+
+bool Presenter::sameSight(const Shown& shown, const Shown& want, bool exactCell) const {
+  if (shown.glyph != want.glyph) return false;
+  if (shown.look == want.look) return true;
+  // A blank shows only its background: its foreground, bold and blink cannot be seen,
+  // except under the cursor, which takes the cell's colours.
+  return !exactCell && blank(want.glyph) && shown.look.background == want.look.background &&
+         shown.look.reverse == want.look.reverse && shown.look.underline == want.look.underline;
+}
+
+Presenter::Look Presenter::lookToWrite(int index, const Look& pen) const {
+  const Shown& want = want_[static_cast<std::size_t>(index)];
+  if (exact(index) || !blank(want.glyph)) return want.look;
+  // A blank takes the pen as it is where only what it cannot show differs.
+  if (pen.background == want.look.background && pen.reverse == want.look.reverse &&
+      pen.underline == want.look.underline)
+    return pen;
+  // Otherwise only what it shows changes, or, where that is cheaper in all, it takes what
+  // the next glyph on the same background needs, so that glyph costs nothing more.
+  Look kept = pen;
+  kept.background = want.look.background;
+  kept.reverse = want.look.reverse;
+  kept.underline = want.look.underline;
+  if (kept.background < 0 && pen.background >= 0) kept = want.look;
+  const int rowEnd = rowOf(index) * ScreenModel::kColumns;
+  for (int k = index + 1; k < rowEnd; ++k) {
+    const Shown& next = want_[static_cast<std::size_t>(k)];
+    if (next.look.background != kept.background || next.look.reverse != kept.reverse ||
+        next.look.underline != kept.underline)
+      break;
+    if (blank(next.glyph)) continue;
+    if (attributes(pen, next.look).size() <
+        attributes(pen, kept).size() + attributes(kept, next.look).size())
+      return next.look;
+    break;
+  }
+  return kept;
+}
+
+std::string Presenter::attributes(const Look& from, const Look& to) const {
+  if (from == to) return {};
+  // Switching an attribute off, or going back to the terminal's own colours, needs the
+  // reset; then everything wanted is set again.
+  const bool off = (from.bold && !to.bold) || (from.blink && !to.blink) ||
+                   (from.reverse && !to.reverse) || (from.underline && !to.underline) ||
+                   (to.foreground < 0 && from.foreground >= 0) ||
+                   (to.background < 0 && from.background >= 0);
+  const Look base = off ? Look{} : from;
+  const bool fg = to.foreground >= 0 && to.foreground != base.foreground;
+  const bool bg = to.background >= 0 && to.background != base.background;
+  const auto fgIndex = static_cast<std::size_t>(std::max<int>(to.foreground, 0));
+  const auto bgIndex = static_cast<std::size_t>(std::max<int>(to.background, 0));
+  if (codes_.ansiAttributes) {
+    std::string out = "\x1b[";
+    auto add = [&out](const std::string& parameter) {
+      if (out.size() > 2) out += ';';
+      out += parameter;
+    };
+    if (off) add(codes_.resetParameter);
+    if (to.bold && !base.bold) add(codes_.boldParameter);
+    if (to.blink && !base.blink) add(codes_.blinkParameter);
+    if (to.reverse && !base.reverse) add(codes_.reverseParameter);
+    if (to.underline && !base.underline) add(codes_.underlineParameter);
+    if (fg) add(codes_.foregroundParameter[fgIndex]);
+    if (bg) add(codes_.backgroundParameter[bgIndex]);
+    if (out.size() == 2) return {};
+    out += 'm';
+    return out;
+  }
+  std::string out = off ? codes_.attributesOff : std::string();
+  if (to.bold && !base.bold) out += codes_.bold;
+  if (to.blink && !base.blink) out += codes_.blink;
+  if (to.reverse && !base.reverse) out += codes_.reverse;
+  if (to.underline && !base.underline) out += codes_.underline;
+  if (fg) out += codes_.foreground[fgIndex];
+  if (bg) out += codes_.background[bgIndex];
+  return out;
+}
+
+int Presenter::continuationIndex() const {
+  // Where the next glyph written would land, as a cell index; -1 when not on the grid.
+  if (!term_.cursorKnown) return -1;
+  if (term_.wrapPending)
+    return term_.row < ScreenModel::kRows ? term_.row * ScreenModel::kColumns : -1;
+  if (term_.column > ScreenModel::kColumns || term_.row > ScreenModel::kRows) return -1;
+  return (term_.row - 1) * ScreenModel::kColumns + (term_.column - 1);
+}
+
+std::string Presenter::cheapestMove(int row, int column) const {
+  std::string best = codes_.moveTo(row, column);
+  auto consider = [&best](std::string candidate) {
+    if (!candidate.empty() && candidate.size() < best.size()) best = std::move(candidate);
+  };
+  if (row == 1 && column == 1) consider(codes_.home);
+  // Relative moves count from a known place; after the last column the terminal's
+  // column is its own business until an absolute move.
+  if (term_.cursorKnown && !term_.wrapPending) {
+    if (row == term_.row) {
+      consider(codes_.toColumn(column));
+      if (column > term_.column) consider(codes_.right(column - term_.column));
+      if (column == 1) consider(codes_.carriageReturn);
+    } else if (column == term_.column) {
+      consider(codes_.toRow(row));
+    }
+  }
+  return best;
+}
+
+void Presenter::reach(int index, bool thenWrite) {
+  const int from = continuationIndex();
+  if (from == index) return;
+  const int row = rowOf(index);
+  const int column = columnOf(index);
+  std::string move = cheapestMove(row, column);
+  std::size_t moveCost = move.size();
+  if (thenWrite) moveCost += attributes(term_.pen, lookToWrite(index, term_.pen)).size();
+
+  // Sending the unchanged cells in between again may be cheaper than any move.
+  const bool wraps = codes_.autoMargins && terminalColumns_ == ScreenModel::kColumns;
+  if (from >= 0 && from < index && index - from <= kLongestGap && (wraps || rowOf(from) == row)) {
+    Look pen = term_.pen;
+    std::size_t gapCost = 0;
+    for (int k = from; k < index; ++k) {
+      Look look = lookToWrite(k, pen);
+      gapCost +=
+          attributes(pen, look).size() + utf8Length(want_[static_cast<std::size_t>(k)].glyph);
+      pen = look;
+    }
+    if (thenWrite) gapCost += attributes(pen, lookToWrite(index, pen)).size();
+    if (gapCost <= moveCost) {
+      for (int k = from; k < index; ++k) writeCell(k, lookToWrite(k, term_.pen));
+      return;
+    }
+  }
+  const bool penHasAttributes =
+      term_.pen.bold || term_.pen.blink || term_.pen.reverse || term_.pen.underline;
+  if (!codes_.movesInAttributes && penHasAttributes) {
+    // This terminal must not move the cursor with attributes on.
+    out_ += codes_.attributesOff;
+    term_.pen = Look{};
+  }
+  out_ += move;
+  term_.row = row;
+  term_.column = column;
+  term_.cursorKnown = true;
+  term_.wrapPending = false;
+}
+
+void Presenter::writeCell(int index, const Look& look) {
+  const Shown& want = want_[static_cast<std::size_t>(index)];
+  out_ += attributes(term_.pen, look);
+  term_.pen = look;
+  if (want.glyph < 0x80)
+    out_ += static_cast<char>(want.glyph);
+  else
+    cp437::appendUtf8(out_, static_cast<char32_t>(want.glyph));
+  term_.shown[static_cast<std::size_t>(index)] = Shown{want.glyph, look};
+
+  const int row = rowOf(index);
+  const int column = columnOf(index);
+  term_.row = row;
+  term_.column = column + 1;
+  term_.wrapPending = false;
+  if (column < ScreenModel::kColumns || terminalColumns_ > ScreenModel::kColumns) return;
+  // The last column of the terminal.
+  if (!codes_.autoMargins) {
+    term_.column = column;
+  } else if (codes_.eatsNewline) {
+    term_.column = column;
+    term_.wrapPending = true;
+  } else {
+    term_.row = row + 1;
+    term_.column = 1;
+  }
+}
+
+void Presenter::clearForRedraw() {
+  out_ += codes_.attributesOff;
+  term_.pen = Look{};
+  Look cleared;
+  if (codes_.erasesInColour && terminal_.colourMode() != ColourMode::none) {
+    // The clear fills with the current background: take the one most blanks have.
+    std::array<int, 8> count{};
+    for (const Shown& cell : want_)
+      if (blank(cell.glyph) && cell.look.background >= 0)
+        ++count[static_cast<std::size_t>(cell.look.background)];
+    cleared.background =
+        static_cast<std::int8_t>(std::max_element(count.begin(), count.end()) - count.begin());
+    out_ += attributes(term_.pen, cleared);
+    term_.pen = cleared;
+  }
+  Shown after{L' ', cleared};
+  after.look.foreground = kUnknownColour;
+  if (codes_.clearScreen.empty()) after.glyph = static_cast<wchar_t>(-1);  // nothing known
+  out_ += codes_.clearScreen;
+  term_.shown.fill(after);
+  term_.row = 1;
+  term_.column = 1;
+  term_.cursorKnown = !codes_.clearScreen.empty();
+  term_.wrapPending = false;
 }
 
 void Presenter::present() {
@@ -78,75 +312,98 @@ void Presenter::present() {
     return;
   }
   // showCursor does not count as a revision, so visibility is compared on its own.
-  bool cursorSame = (screen_.cursorVisible() ? 1 : 0) == shownCursorVisibility_;
-  if (shownValid_ && presentedAny_ && screen_.revision() == presentedRevision_ && cursorSame)
+  const int visibility = screen_.cursorVisible() ? 1 : 0;
+  if (shownValid_ && presentedAny_ && screen_.revision() == presentedRevision_ &&
+      visibility == shownCursorVisibility_)
     return;
-  drawCells();
-  drawCursor();
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
-  drawCursorShape();
+
+  const bool unicode = terminal_.unicode();
+  for (int row = 1; row <= ScreenModel::kRows; ++row)
+    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+      const Cell& cell = screen_.cell(row, column);
+      want_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)] =
+          Shown{terminalGlyph(cell.glyph, unicode), lookFor(cell)};
+    }
+  const int cursorRow = std::clamp(screen_.cursorRow(), 1, ScreenModel::kRows);
+  const int cursorColumn = std::clamp(screen_.cursorColumn(), 1, ScreenModel::kColumns);
+  exactIndex_ = visibility == 1 ? (cursorRow - 1) * ScreenModel::kColumns + cursorColumn - 1 : -1;
+
+  out_.clear();
+  // The cursor is hidden before drawing, shown only after it.
+  if (visibility == 0 && shownCursorVisibility_ != 0) {
+    out_ += codes_.cursorInvisible;
+    shownCursorVisibility_ = 0;
+  }
+  if (!shownValid_) {
+    clearForRedraw();
+    sendChanges();
+  } else {
+    // Where most of the screen changes, clearing it first may cost less than changing
+    // it cell by cell: both are priced and the cheaper one is sent.
+    int changed = 0;
+    for (int i = 0; i < kCells; ++i)
+      if (!sameSight(term_.shown[static_cast<std::size_t>(i)], want_[static_cast<std::size_t>(i)],
+                     exact(i)))
+        ++changed;
+    if (changed < kCells / 4) {
+      sendChanges();
+    } else {
+      const TerminalState before = term_;
+      const std::size_t start = out_.size();
+      sendChanges();
+      const std::size_t cellByCell = out_.size() - start;
+      const TerminalState afterChanges = term_;
+      const std::string changes = out_.substr(start);
+      term_ = before;
+      out_.resize(start);
+      clearForRedraw();
+      sendChanges();
+      if (out_.size() - start >= cellByCell) {
+        term_ = afterChanges;
+        out_.resize(start);
+        out_ += changes;
+      }
+    }
+  }
+  if (visibility == 1) {
+    reach(exactIndex_, false);
+    drawCursor();
+  }
+  terminal_.writeBytes(out_);
   presentedRevision_ = screen_.revision();
   presentedAny_ = true;
   shownValid_ = true;
 }
 
-void Presenter::drawCells() {
-  if (!shownValid_) ::werase(stdscr);
-  const bool unicode = terminal_.unicode();
-  const ColourMode mode = terminal_.colourMode();
-  std::vector<cchar_t> run;
-  run.reserve(ScreenModel::kColumns);
-  for (int row = 1; row <= ScreenModel::kRows; ++row) {
-    int column = 1;
-    while (column <= ScreenModel::kColumns) {
-      auto index = [&](int c) { return (row - 1) * ScreenModel::kColumns + (c - 1); };
-      if (shownValid_ && shown_[index(column)] == screen_.cell(row, column)) {
-        ++column;
-        continue;
-      }
-      int first = column;
-      run.clear();
-      for (; column <= ScreenModel::kColumns; ++column) {
-        const Cell& cell = screen_.cell(row, column);
-        if (shownValid_ && shown_[index(column)] == cell) break;
-        shown_[index(column)] = cell;
-        wchar_t text[2] = {terminalGlyph(cell.glyph, unicode), L'\0'};
-        attr_t attrs = cell.blink ? A_BLINK : A_NORMAL;
-        short pair = 0;
-        if (mode == ColourMode::none) {
-          attrs |= monochromeAttributes(cell);
-        } else {
-          pair = terminal_.pairFor(cell.foreground, cell.background);
-          if (mode == ColourMode::eight && cell.foreground >= 8) attrs |= A_BOLD;
-        }
-        cchar_t cc{};
-        ::setcchar(&cc, text, attrs, pair, nullptr);
-        run.push_back(cc);
-      }
-      // add_wchnstr neither moves the cursor nor wraps, so the last cell never scrolls.
-      ::mvwadd_wchnstr(stdscr, row - 1, first - 1, run.data(), static_cast<int>(run.size()));
+void Presenter::sendChanges() {
+  // A terminal that wraps at once cannot take the last cell without scrolling.
+  const bool lastCellScrolls =
+      codes_.autoMargins && !codes_.eatsNewline && terminalColumns_ == ScreenModel::kColumns;
+  for (int index = 0; index < kCells; ++index) {
+    auto i = static_cast<std::size_t>(index);
+    if (sameSight(term_.shown[i], want_[i], exact(index))) continue;
+    if (lastCellScrolls && index == kCells - 1) {
+      term_.shown[i] = want_[i];
+      continue;
     }
+    reach(index, true);
+    writeCell(index, lookToWrite(index, term_.pen));
   }
 }
 
 void Presenter::drawCursor() {
-  int visibility = screen_.cursorVisible() ? 1 : 0;
-  if (visibility != shownCursorVisibility_) {
-    ::curs_set(visibility);
-    shownCursorVisibility_ = visibility;
+  if (shownCursorVisibility_ != 1) {
+    out_ += codes_.cursorNormal;
+    shownCursorVisibility_ = 1;
+    shownCursorStyle_ = -1;  // the normal cursor may have reset the blinking too
   }
-  ::wmove(stdscr, screen_.cursorRow() - 1, screen_.cursorColumn() - 1);
-}
-
-void Presenter::drawCursorShape() {
   int first = screen_.cursorFirstScanLine();
   int last = screen_.cursorLastScanLine();
   int height = last >= first ? last - first + 1 : 8;
   // DECSCUSR: 1 blinking block, 3 blinking underline, like the PC's blinking cursor.
   int style = height >= 4 ? 1 : 3;
-  if (screen_.cursorVisible() && style != shownCursorStyle_) {
-    terminal_.setCursorStyle(style);
+  if (style != shownCursorStyle_) {
+    out_ += codes_.style(style);
     shownCursorStyle_ = style;
   }
 }
@@ -155,17 +412,20 @@ void Presenter::drawTooSmallNotice() {
   int rows = 0;
   int columns = 0;
   terminal_.querySize(rows, columns);
-  ::wattrset(stdscr, A_NORMAL);
-  ::werase(stdscr);
   std::string_view notice =
       kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
   int column = std::max(0, (columns - static_cast<int>(notice.size())) / 2);
-  ::mvwaddnstr(stdscr, std::max(0, (rows - 1) / 2), column, notice.data(),
-               static_cast<int>(notice.size()));
-  ::curs_set(0);
+  out_.clear();
+  out_ += codes_.attributesOff;
+  out_ += codes_.clearScreen;
+  out_ += codes_.cursorInvisible;
+  out_ += codes_.moveTo(std::max(0, (rows - 1) / 2) + 1, column + 1);
+  out_ += notice;
+  terminal_.writeBytes(out_);
+  term_.pen = Look{};
+  term_.cursorKnown = false;
+  term_.wrapPending = false;
   shownCursorVisibility_ = 0;
-  ::wnoutrefresh(stdscr);
-  ::doupdate();
   noticeShown_ = true;
   shownValid_ = false;
 }
@@ -174,11 +434,11 @@ void Presenter::resize() {
   int rows = 0;
   int columns = 0;
   terminal_.querySize(rows, columns);
-  ::resize_term(rows, columns);
+  terminal_.resize(rows, columns);
+  terminalColumns_ = columns;
   fits_ = rows >= ScreenModel::kRows && columns >= ScreenModel::kColumns;
   noticeShown_ = false;
   shownValid_ = false;
-  ::clearok(curscr, TRUE);
   present();
 }
 
@@ -187,7 +447,6 @@ void Presenter::redrawAll() {
   shownValid_ = false;
   shownCursorStyle_ = -1;
   shownCursorVisibility_ = -1;
-  ::clearok(curscr, TRUE);
   present();
 }
 
