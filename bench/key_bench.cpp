@@ -34,6 +34,7 @@
 #include "core/program_state.hpp"
 #include "options/personal_data.hpp"
 #include "platform/posix_files.hpp"
+#include "platform/printer.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "pseudo_terminal.hpp"
 #include "shell/main_menu.hpp"
@@ -160,6 +161,15 @@ class Terminal {
   korvanel::testing::Emulator emulator_;
 };
 
+// Nothing is printed here.
+class NoPrinter : public korvanel::Printer {
+ public:
+  bool hasDefaultPrinter() override { return false; }
+  void printJob(std::string_view) override {
+    throw korvanel::printerError(korvanel::PrinterFailure::NoDefaultPrinter);
+  }
+};
+
 // The program's main menu on the real terminal session; item 6 opens the personal-data
 // form (saving nothing), ESC ends.
 void runProgram(int terminalFd) {
@@ -171,7 +181,9 @@ void runProgram(int terminalFd) {
     ScreenModel model;
     TerminalSession session(model, terminalFd, terminalFd);
     PosixFiles files(dir.string());
-    Platform platform{model, session.keyboard(), session.speaker(), session.clock(), files};
+    NoPrinter printer;
+    Platform platform{model,  session.keyboard(), session.speaker(), session.clock(), files,
+                      printer};
     ProgramState state(platform);
     state.options.colours = builtInScheme(SchemeChoice::Default);
     state.options.soundSetting = "OFF";
@@ -180,7 +192,7 @@ void runProgram(int terminalFd) {
     MenuHandlers handlers;
     handlers.actions.assign(8, [](ProgramState&) { return MenuOutcome::Redraw; });
     handlers.actions[5] = [](ProgramState& s) {
-      editPersonalData(s, [](ProgramState&) {});
+      editPersonalData(s, [](ProgramState&, const ProgramOptions&) {});
       return MenuOutcome::Redraw;
     };
     handlers.onEscape = [](ProgramState&) { return MenuOutcome::Leave; };

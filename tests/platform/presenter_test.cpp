@@ -26,12 +26,16 @@ constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}
 struct Rig {
   explicit Rig(const char* terminalType)
       : terminal(pty.slave(), pty.slave(), terminalType), presenter(terminal, model) {
-    emulator.feed(pty.takeOutput());
+    emulator.feed(pty.takeWritten());
   }
   // Presents and returns the bytes it cost.
   std::string present() {
     presenter.present();
-    std::string out = pty.takeOutput(std::chrono::milliseconds(15));
+    return take();
+  }
+  // What was sent since the last call, fed to the emulator.
+  std::string take() {
+    std::string out = pty.takeWritten();
     emulator.feed(out);
     return out;
   }
@@ -226,7 +230,7 @@ TEST(Presenter, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
   rig.pty.resize(20, 70);
   rig.emulator.resize(20, 70);
   rig.presenter.resize();
-  rig.emulator.feed(rig.pty.takeOutput());
+  rig.take();
   EXPECT_FALSE(rig.presenter.fitsTerminal());
   std::string notice(terminal::Presenter::kTooSmallNotice);
   int column = (70 - static_cast<int>(notice.size())) / 2;
@@ -241,7 +245,7 @@ TEST(Presenter, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
   rig.pty.resize(25, 80);
   rig.emulator.resize(25, 80);
   rig.presenter.resize();
-  rig.emulator.feed(rig.pty.takeOutput());
+  rig.take();
   EXPECT_TRUE(rig.presenter.fitsTerminal());
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(rig.emulator.rowText(row), cp437::toUtf8(rig.model.rowText(row))) << row;
@@ -253,7 +257,7 @@ TEST(Presenter, RedrawAllRepaintsAfterTheTerminalWasOverwritten) {
   rig.present();
   rig.emulator.feed("\x1b[2J");  // someone else cleared the terminal
   rig.presenter.redrawAll();
-  rig.emulator.feed(rig.pty.takeOutput());
+  rig.take();
   EXPECT_EQ(rig.emulator.rowText(5).substr(4, 7), "KEEP ME");
 }
 
@@ -524,8 +528,7 @@ TEST(PresenterBytes, AFullRedrawCostsLittleMoreThanItsCells) {
     drawMenuScreen(rig.model, kStandard);
     rig.present();
     rig.presenter.redrawAll();
-    const std::string sent = rig.pty.takeOutput(std::chrono::milliseconds(15));
-    rig.emulator.feed(sent);
+    const std::string sent = rig.take();
     expectScreenShown(rig, type);
     // Where a clear fills with the background, blanks cost nearly nothing. Elsewhere
     // every blank must be sent as a space in its colours; the colour changes of the
@@ -545,7 +548,7 @@ TEST(PresenterBytes, AScreenChangeCostsNoMoreThanARepaint) {
     drawMenuScreen(rig.model, kStandard);
     rig.present();
     rig.presenter.redrawAll();
-    const std::size_t repaint = rig.pty.takeOutput(std::chrono::milliseconds(15)).size();
+    const std::size_t repaint = rig.take().size();
     drawFormScreen(rig.model, kStandard);
     rig.present();
     drawMenuScreen(rig.model, kStandard);

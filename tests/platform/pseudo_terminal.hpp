@@ -71,6 +71,21 @@ class PseudoTerminal {
     ::ioctl(master_, TIOCSWINSZ, &size);
   }
 
+  // Everything the program wrote on the slave side so far, however busy the machine:
+  // a mark is written after it and the output is taken up to the mark (which is dropped).
+  std::string takeWritten(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    static constexpr std::string_view kMark = "\x1b_written\x1b\\";
+    if (::write(slave_, kMark.data(), kMark.size()) != static_cast<ssize_t>(kMark.size()))
+      throw std::runtime_error("pty write failed");
+    std::unique_lock lock(mutex_);
+    std::size_t at = std::string::npos;
+    cv_.wait_for(lock, limit, [&] { return (at = output_.find(kMark)) != std::string::npos; });
+    if (at == std::string::npos) throw std::runtime_error("the output never arrived");
+    std::string out = output_.substr(0, at);
+    output_.erase(0, at + kMark.size());
+    return out;
+  }
+
   // Everything the program wrote since the last call, once output has been quiet for a
   // moment.
   std::string takeOutput(std::chrono::milliseconds quiet = std::chrono::milliseconds(60)) {
