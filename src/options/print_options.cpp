@@ -29,13 +29,6 @@ std::array<std::string*, 12> flagsInFieldOrder(ProgramOptions& o) {
           &o.printCosts, &o.printCodes,    &o.printRemarks,  &o.printTotals};
 }
 
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 void drawPrintOptionsScreen(ProgramState& state) {
   ScreenModel& screen = state.screen();
   setColour(state, ColourRole::WorkSpace);
@@ -78,7 +71,7 @@ void setUpPrintOptionFields(ProgramState& state, FieldEditor& editor) {
 
 // No way out of the form, help included, while the title is empty.
 bool refuseEmptyTitle(ProgramState& state, FieldEditor& editor) {
-  if (!trimmed(editor.field(kTitleField).text).empty()) return false;
+  if (!trimBlanks(editor.field(kTitleField).text).empty()) return false;
   errorBeep(state);
   showMessageBox(state, kMessageRow, " ***  You Must Enter a Report Title  *** ");
   return true;
@@ -94,7 +87,7 @@ void storePrintOptions(ProgramState& state, FieldEditor& editor) {
     if (text == "x") text = "X";
     *flags[i] = text;
   }
-  candidate.reportTitle = trimmed(editor.field(kTitleField).text);
+  candidate.reportTitle = trimBlanks(editor.field(kTitleField).text);
   saveOptions(state, candidate, loc::printOptions);
 }
 

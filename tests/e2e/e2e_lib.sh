@@ -130,3 +130,16 @@ leave_from_menu() {
     fail "the terminal was left on the alternate screen"
 }
 
+# The sample courses (64 of them, one remark with a code-page byte) kept with the tests.
+samples="$(cd "$(dirname "${BASH_SOURCE[0]}")/../records/data" && pwd)"
+
+# The sample courses in the data directory, the program started up to its main menu.
+start_on_samples() {
+  copy_companions
+  write_options_file
+  cp "$samples/korvanel.dat" "$data/korvanel.dat"
+  start
+  wait_for "Strike any key to continue"
+  keys x
+  wait_for "M A I N   M E N U"
+}

@@ -8,7 +8,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/e2e_lib.sh"
 
-samples="$(cd "$(dirname "$0")/../records/data" && pwd)"
 expected_dir="$(cd "$(dirname "$0")/data" && pwd)"
 
 for tool in cupsd lpadmin lpstat cupsreject cupsdisable cupsenable; do
@@ -141,17 +140,6 @@ expect_job() {
   expected_job "$name" > "$work/expected.job"
   cmp -s "$work/expected.job" "$captured" ||
     fail "the printed bytes differ from $name: $(diff <(cat -A "$work/expected.job") <(cat -A "$captured") | head -8)"
-}
-
-# The sample courses, an options file for Ann Smith, the program at its main menu.
-start_on_samples() {
-  copy_companions
-  write_options_file
-  cp "$samples/korvanel.dat" "$data/korvanel.dat"
-  start
-  wait_for "Strike any key to continue"
-  keys x
-  wait_for "M A I N   M E N U"
 }
 
 # From the main menu to the printed report's confirmation screen.

@@ -6,20 +6,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/e2e_lib.sh"
 
-# The sample courses (64 of them, one remark with a code-page byte) kept with the tests.
-samples="$(cd "$(dirname "$0")/../records/data" && pwd)"
-
-# The sample courses in the data directory, the program started up to its main menu.
-start_on_samples() {
-  copy_companions
-  write_options_file
-  cp "$samples/korvanel.dat" "$data/korvanel.dat"
-  start
-  wait_for "Strike any key to continue"
-  keys x
-  wait_for "M A I N   M E N U"
-}
-
 # The data file must hold exactly these bytes.
 expect_data_file() {
   cmp -s "$1" "$data/korvanel.dat" ||
