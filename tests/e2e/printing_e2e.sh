@@ -27,7 +27,9 @@ stop_scheduler() {
 trap 'stop_scheduler; cleanup' EXIT
 
 # Starts the scheduler in the foreground of a background job and waits until it answers.
+# $1, when given, is more configuration for the scheduler.
 start_scheduler() {
+  local extra="${1:-}"
   mkdir -p "$cups"/{root,spool,cache,state,tmp,log,jobs,home,bin/backend}
   # The scheduler looks for its helpers and backends under ServerBin: the system's
   # helpers, and a backend folder holding only the capture backend.
@@ -71,6 +73,7 @@ DefaultAuthType None
   Order allow,deny
   Allow all
 </Location>
+$extra
 CONF
   cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$cups/log/cupsd.out" 2>&1 &
   scheduler_pid=$!
@@ -221,6 +224,31 @@ case "$journey" in
     screen | grep -qF "(Report Error  68  at  702 )" || fail "the error box does not show error 68"
     expect_no_pending_job
     [ -z "$(ls "$cups/jobs")" ] || fail "something was printed"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_document_refused)
+    # The service creates the job but refuses its document: the job is cancelled, so it
+    # does not wait in the queue for a document that never comes.
+    start_scheduler '<Policy default>
+  <Limit Send-Document>
+    AuthType Default
+    Require user nobody
+    Order deny,allow
+  </Limit>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>'
+    start_on_samples
+    open_printed_report
+    keys Enter
+    wait_for "E R R O R"
+    screen | grep -qF "(Report Error  25  at  705 )" || fail "the error box does not show error 25"
+    expect_no_pending_job
+    grep -q 'Job 1.*[Cc]anceled' "$cups/log/error_log" 2>/dev/null ||
+      grep -q 'Cancel-Job' "$cups/log/access_log" || fail "the job was not cancelled"
     keys Escape
     wait_for "M A I N   M E N U"
     leave_from_menu
