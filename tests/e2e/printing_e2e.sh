@@ -173,16 +173,23 @@ case "$journey" in
     start_scheduler
     start_on_samples
     # Tick every box on the print options screen and give a title of its own.
+    cp "$data/korvanel.cfg" "$work/options.before"
     keys 6
     wait_for "O P T I O N S   M E N U"
     keys 4
     wait_for "PRINTOUT OPTIONS"
     keys X X X X X X X X X X X X C-d "ALL COLUMNS REPORT" F10
     wait_for "O P T I O N S   M E N U"
-    flags="$(sed -n 11,23p "$data/korvanel.cfg" | tr -d '\r' | paste -sd' ')"
-    [ "$flags" = '"X" "X" "X" "X" "X" "X" "X" "X" "X" "X" "X" "X" "ALL COLUMNS REPORT"' ] ||
-      fail "the options file holds: $flags"
-    [ "$(tr -cd '\n' < "$data/korvanel.cfg" | wc -c)" = 66 ] || fail "the options file is not 66 lines"
+    # Byte for byte: lines 11-23 are the ticked flags and the title, every other line is
+    # as it was.
+    {
+      sed -n 1,10p "$work/options.before"
+      for _ in $(seq 1 12); do printf '"X"\r\n'; done
+      printf '"ALL COLUMNS REPORT"\r\n'
+      sed -n 24,66p "$work/options.before"
+    } > "$work/options.expected"
+    cmp -s "$work/options.expected" "$data/korvanel.cfg" ||
+      fail "the options file differs: $(diff <(cat -A "$work/options.expected") <(cat -A "$data/korvanel.cfg"))"
     keys Escape
     wait_for "M A I N   M E N U"
     open_printed_report
