@@ -453,8 +453,9 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
   if (!writeAll(fd.get(), data)) undo(errno);
   if (!fsyncRetrying(fd.get())) undo(errno);
   if (fd.close() != 0) {
-    // The data were synced before the close; they are in the file.
-    throw KorvanelError(errorNumberFromErrno(errno), location, path).markChangeInPlace();
+    // The data were synced before the close; they are in the file. As after a failed
+    // directory sync, the device error: "disk full" would say nothing was written.
+    throw KorvanelError(errnum::deviceIo, location, path + ": not closed").markChangeInPlace();
   }
   if (created) syncDirectory(location);
 }

@@ -283,6 +283,28 @@ TEST_F(RecordFilesTest, AFailedBackupWriteKeepsTheOldBackupAndBlocksWrites) {
   EXPECT_EQ(state.dataWriteGuard.reason, "writing the backup stopped with error 61 at 3120.");
 }
 
+// A write whose new file is in place although the disk did not confirm it: the table may
+// no longer match the file, so the guard stops further changes and says why truthfully.
+TEST_F(RecordFilesTest, AnUnconfirmedWriteBlocksFurtherChangesAndSaysItIsInTheFile) {
+  dir.writeFile("korvanel.dat", fileOf(3));
+  faulty->failAt(FaultyFiles::Call::fsync, 2, EIO);
+  EXPECT_THROW(loadRecordTable(state), KorvanelError);
+  EXPECT_EQ(dir.readFile("korvanel.bak"), fileOf(3)) << "the new backup is in place";
+  EXPECT_EQ(state.dataWriteGuard.reason,
+            "the disk did not confirm writing the backup (error 57 at 3120).");
+
+  state.dataWriteGuard = {};
+  state.records.entries = {TableEntry{course(7), "", ""}};
+  faulty->failAt(FaultyFiles::Call::fsync, 2, ENOSPC);
+  EXPECT_THROW(rewriteDataFile(state), KorvanelError);
+  EXPECT_EQ(dir.readFile("korvanel.dat"), writeRecordLine(course(7)));
+  EXPECT_EQ(state.dataWriteGuard.reason,
+            "the disk did not confirm its last change (error 57 at 3140).");
+  tp.keyboard.type(" ");
+  EXPECT_FALSE(appendToDataFile(state, course(8)));
+  EXPECT_EQ(dir.readFile("korvanel.dat"), writeRecordLine(course(7)));
+}
+
 TEST_F(RecordFilesTest, ResizeTableEmptiesRecordsAndMarks) {
   state.records.entries.assign(2, TableEntry{course(1), "SKIP", "SKIP"});
   resizeTable(state, 3);

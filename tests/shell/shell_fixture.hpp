@@ -104,6 +104,13 @@ struct FreshStart {
       std::filesystem::copy_file(builtCompanionDir() / name, tp.dir / name);
     }
   }
+  // A complete options file for a user called Ann, so the start needs no set-up.
+  void writeOptionsFile() const {
+    ProgramOptions o;
+    applyColourScheme(o, SchemeChoice::Default);
+    o.fullName = "Ann";
+    tp.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+  }
   testing::TestPlatform tp;
   StartupFiles files{tp.dir.path().string()};
   Platform platform{tp.screen, tp.keyboard, tp.speaker, tp.clock, files, tp.printer};

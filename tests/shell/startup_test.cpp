@@ -210,10 +210,7 @@ TEST_F(StartupTest, AMissingDataFileAsksBeforeAnythingIsWrittenAndNeverLosesTheC
     FreshStart start;
     testing::TestPlatform& fresh = start.tp;
     StartupFiles& files = start.files;
-    ProgramOptions o;
-    applyColourScheme(o, SchemeChoice::Default);
-    o.fullName = "Ann";
-    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    start.writeOptionsFile();
     fresh.dir.writeFile("korvanel.arc", "");
     fresh.dir.writeFile("korvanel.bak", courses);
     if (row.fault == Fault::Fail) files.failAt(row.call, row.nth, ENOSPC);
@@ -298,10 +295,7 @@ TEST_F(StartupTest, TheQuestionNamesTheCoursesReadAndIsAskedOnlyWhenABackupHolds
     SCOPED_TRACE(c.name);
     FreshStart start;
     testing::TestPlatform& fresh = start.tp;
-    ProgramOptions o;
-    applyColourScheme(o, SchemeChoice::Default);
-    o.fullName = "Ann";
-    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    start.writeOptionsFile();
     fresh.dir.writeFile("korvanel.arc", "");
     if (c.dataFileThere) fresh.dir.writeFile("korvanel.dat", "");
     fresh.dir.writeFile("korvanel.bak", c.backup);
@@ -385,10 +379,7 @@ TEST_F(StartupTest, AnErrorDuringTheLoadIsReportedAndStartUpGoesOn) {
       fresh.keyboard.pressExtended(key::f10);
       faulty.failAt(testing::FaultyFiles::Call::rename, 2, ENOSPC);  // the backup's
     } else {
-      ProgramOptions o;
-      applyColourScheme(o, SchemeChoice::Default);
-      o.fullName = "Ann";
-      fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+      start.writeOptionsFile();
       faulty.failAt(testing::FaultyFiles::Call::rename, 1, ENOSPC);
     }
     // State the rest of start-up must set.
@@ -435,10 +426,7 @@ TEST_F(StartupTest, AnUnreadableRecordFileBeforeTheTrapIsExplainedAndChangesNoth
     testing::TestPlatform& fresh = start.tp;
     StartupFiles& faulty = start.files;
     ProgramState& s = start.state;
-    ProgramOptions o;
-    applyColourScheme(o, SchemeChoice::Default);
-    o.fullName = "Ann";
-    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    start.writeOptionsFile();
     fresh.dir.writeFile("korvanel.dat", records(2));
     fresh.dir.writeFile("korvanel.arc", recordLine(9));
     std::map<std::string, std::string> before;
@@ -483,10 +471,7 @@ TEST_F(StartupTest, HostileFilesInPlaceOfEachFileStartIntoAClearMessage) {
       SCOPED_TRACE(std::string(name) + " as kind " + std::to_string(static_cast<int>(kind)));
       FreshStart start;
       testing::TestPlatform& fresh = start.tp;
-      ProgramOptions o;
-      applyColourScheme(o, SchemeChoice::Default);
-      o.fullName = "Ann";
-      fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+      start.writeOptionsFile();
       fresh.dir.writeFile("korvanel.dat", records(2));
       fresh.dir.writeFile("korvanel.bak", records(2));
       fresh.dir.writeFile("korvanel.arc", "");
@@ -554,10 +539,7 @@ TEST_F(StartupTest, JunkInPlaceOfEachFileStartsIntoTheSetUpAMessageOrTheMenu) {
     SCOPED_TRACE(c.name);
     FreshStart start;
     testing::TestPlatform& fresh = start.tp;
-    ProgramOptions o;
-    applyColourScheme(o, SchemeChoice::Default);
-    o.fullName = "Ann";
-    fresh.dir.writeFile("korvanel.cfg", formatOptionsFile(o));
+    start.writeOptionsFile();
     fresh.dir.writeFile("korvanel.dat", records(2));
     fresh.dir.writeFile("korvanel.arc", "");
     fresh.dir.writeFile(c.name, junk);
@@ -586,6 +568,47 @@ TEST_F(StartupTest, AFifoInPlaceOfTheHelpIndexLaterGivesError75) {
   EXPECT_TRUE(
       screenShows("A file is not a plain file, is too large to read, or cannot be reached."))
       << screenDump();
+}
+
+// When the directory sync after a rename fails, the new file is in place: the messages
+// say so instead of claiming that nothing was changed or saved.
+TEST_F(StartupTest, AFailedSyncAfterTheRenameIsToldAsWrittenButNotConfirmed) {
+  struct Case {
+    const char* name;
+    bool setUp;
+    const char* said;
+    const char* never;
+  };
+  const Case cases[] = {
+      {"the restored data file", false,
+       "The file is written, but the disk did not confirm that it is kept.",
+       "No existing file has been changed."},
+      {"the options file of the set-up", true,
+       "Your personal data are written, but the disk did not confirm it.",
+       "Your personal data are not saved yet."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshStart start;
+    testing::TestPlatform& fresh = start.tp;
+    fresh.dir.writeFile("korvanel.arc", "");
+    fresh.keyboard.type("t");
+    if (c.setUp) {
+      fresh.keyboard.type("k").type("Ann");
+      fresh.keyboard.pressExtended(key::f10);
+    } else {
+      start.writeOptionsFile();
+      fresh.dir.writeFile("korvanel.bak", records(2));
+      fresh.keyboard.type("y");
+    }
+    start.files.failAt(testing::FaultyFiles::Call::fsync, 2, EIO);
+    EXPECT_THROW(startProgram(start.state), ScriptExhausted);
+    const std::string shown = fresh.screen.dump();
+    EXPECT_NE(shown.find(c.said), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(c.never), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Error 57"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Try again"), std::string::npos) << shown;
+  }
 }
 
 class InitialSetupTest : public StartupTest {};
