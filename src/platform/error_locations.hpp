@@ -64,6 +64,7 @@ inline constexpr int purgeArchive = 3620;
 inline constexpr int deleteReplaceData = 3630;
 inline constexpr int archiveAppend = 3640;
 inline constexpr int archiveReplaceData = 3642;
+inline constexpr int archiveCheck = 3644;
 
 // Filters, quick totals, the screen and text-file reports, the reports menu
 inline constexpr int filtersMenu = 4000;

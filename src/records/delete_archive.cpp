@@ -1,11 +1,14 @@
 #include "records/delete_archive.hpp"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "records/record_list.hpp"
@@ -83,6 +86,7 @@ struct Split {
   std::string kept;
   std::string removed;
   int removedCount = 0;
+  std::vector<int> keptNumbers;  // table numbers of the records that stay
 };
 
 template <typename Goes>
@@ -99,9 +103,45 @@ Split splitRecords(ProgramState& state, std::string_view title, Goes&& goes) {
       updateProgress(state, r, n);
     } else {
       split.kept += writeRecordLine(entry.record);
+      split.keptNumbers.push_back(r);
     }
   }
   return split;
+}
+
+// The table as the replaced data file holds it, without a reload.
+void keepOnly(ProgramState& state, const std::vector<int>& keptNumbers) {
+  std::vector<TableEntry> kept;
+  kept.reserve(keptNumbers.size());
+  for (int r : keptNumbers) {
+    kept.push_back(
+        TableEntry{state.records.entries[static_cast<std::size_t>(r - 1)].record, "", ""});
+  }
+  state.records.entries = std::move(kept);
+  state.dataFileEmpty = state.records.entries.empty();
+}
+
+// Records appended behind an end-of-file mark that has data after it would never be read
+// back; such an archive takes none until it is mended.
+bool archiveTakesRecords(ProgramState& state) {
+  if (!recordFileDamagedAfterEndMark(state.platform.files, kArchiveFileName, loc::archiveCheck)) {
+    return true;
+  }
+  soundWarning(state);
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  const std::vector<std::string> lines = {
+      " The archive file KORVANEL.ARC is damaged: ",
+      " something follows its end-of-file mark (Ctrl-Z). ",
+      " Records archived now could never be read back, ",
+      " so nothing is archived until the file is mended. ",
+  };
+  std::size_t width = 0;
+  for (const auto& line : lines) width = std::max(width, line.size());
+  drawTextBox(state, BoxGeometry{8, static_cast<int>(width) + 2, static_cast<int>(lines.size())},
+              lines, ColourRole::MessageBox, ColourRole::MessageBoxText);
+  waitForKey(state, 18);
+  return false;
 }
 
 // The group's checks: a filter must be set, and the user must agree.
@@ -141,6 +181,7 @@ void removeRecords(ProgramState& state, const Removal& removal) {
     return;
   }
   if (!dataFileWritable(state)) return;
+  if (removal.archive && !archiveTakesRecords(state)) return;
 
   state.helpTopic = std::string(removal.helpTopic);
   const ListResult choice = chooseFromRecordList(state, kListPrompt, true);
@@ -165,10 +206,23 @@ void removeRecords(ProgramState& state, const Removal& removal) {
 
   // Write first, archive before data; the table is rebuilt only from a written file.
   if (removal.archive) {
-    state.platform.files.append(kArchiveFileName, split.removed, loc::archiveAppend);
+    try {
+      state.platform.files.append(kArchiveFileName, split.removed, loc::archiveAppend);
+    } catch (const KorvanelError& e) {
+      if (e.changeInPlace()) state.archiveFileEmpty = false;
+      throw;
+    }
     state.archiveFileEmpty = false;
   }
-  if (!replaceDataFile(state, split.kept, removal.replaceLocation)) return;
+  bool replaced = false;
+  try {
+    replaced = replaceDataFile(state, split.kept, removal.replaceLocation);
+  } catch (const KorvanelError& e) {
+    // Not confirmed by the disk, but the data file holds the kept records: so does the table.
+    if (e.changeInPlace()) keepOnly(state, split.keptNumbers);
+    throw;
+  }
+  if (!replaced) return;
 
   const int left = state.records.recordCount() - split.removedCount;
   resizeTable(state, left);

@@ -5,6 +5,7 @@
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "ui/box.hpp"
@@ -115,6 +116,12 @@ void writeCounters(ScreenModel& screen, int gap, int i, int j, int k) {
     }
   }
   screen.write(kCounterRow, kCounterColumn, std::string_view(text.data(), text.size()));
+}
+
+// The marks stay with their table places; only the records move.
+void adoptOrder(RecordTable& table, std::vector<SortItem>& items) {
+  for (std::size_t i = 0; i < items.size(); ++i)
+    table.entries[i].record = std::move(items[i].record);
 }
 
 void stopSort(ProgramState& state) {
@@ -231,15 +238,19 @@ void sortList(ProgramState& state) {
       lines += writeRecordLine(items[static_cast<std::size_t>(i - 1)].record);
       updateProgress(state, i, n);
     }
-    if (!replaceDataFile(state, lines, loc::sortSave)) return;
+    bool written = false;
+    try {
+      written = replaceDataFile(state, lines, loc::sortSave);
+    } catch (const KorvanelError& e) {
+      // The disk did not confirm the new file, but it holds the new order: so does the table.
+      if (e.changeInPlace()) adoptOrder(table, items);
+      throw;
+    }
+    if (!written) return;
   } else {
     state.abortFlag = false;
   }
-  // The marks stay with their table places; only the records move.
-  for (int i = 1; i <= n; ++i) {
-    table.entries[static_cast<std::size_t>(i - 1)].record =
-        std::move(items[static_cast<std::size_t>(i - 1)].record);
-  }
+  adoptOrder(table, items);
   if (completed) soundCompleted(state);
 }
 

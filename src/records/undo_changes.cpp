@@ -63,6 +63,14 @@ std::vector<CourseRecord> readBackup(ProgramState& state) {
   return records;
 }
 
+// The table, already sized, takes the backup's records.
+void fillTable(ProgramState& state, std::vector<CourseRecord>& backup) {
+  for (std::size_t i = 0; i < backup.size(); ++i) {
+    state.records.entries[i].record = std::move(backup[i]);
+  }
+  state.dataFileEmpty = backup.empty();
+}
+
 // The reverse of the completed tune, only when sound is on.
 void soundUndone(ProgramState& state) {
   if (state.options.soundSetting != "ON") return;
@@ -93,6 +101,14 @@ void undoChanges(ProgramState& state) {
   bool replaced = false;
   try {
     replaced = replaceDataFile(state, lines, loc::undoReplaceData);
+  } catch (const KorvanelError& e) {
+    // Not confirmed by the disk, but the data file holds the backup: so does the table.
+    if (e.changeInPlace()) {
+      fillTable(state, backup);
+    } else {
+      state.records.entries = std::move(before);
+    }
+    throw;
   } catch (...) {
     state.records.entries = std::move(before);
     throw;
@@ -101,11 +117,7 @@ void undoChanges(ProgramState& state) {
     state.records.entries = std::move(before);
     return;
   }
-  for (int i = 1; i <= n; ++i) {
-    state.records.entries[static_cast<std::size_t>(i - 1)].record =
-        std::move(backup[static_cast<std::size_t>(i - 1)]);
-  }
-  state.dataFileEmpty = n == 0;
+  fillTable(state, backup);
 
   soundUndone(state);
   setColour(state, ColourRole::WorkSpace);

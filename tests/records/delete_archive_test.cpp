@@ -307,6 +307,27 @@ TEST_F(DeleteArchiveTest, AFailedWriteLeavesTheTableEqualToTheDataFile) {
   }
 }
 
+TEST_F(DeleteArchiveTest, AnArchiveWithDataAfterItsEndMarkTakesNoRecords) {
+  const std::string damaged = linesOf({course(99)}) + "\x1a" + linesOf({course(98)});
+  start(courses(1, 3), damaged);
+  keys().type(" ");
+  archiveRecords(state);
+  EXPECT_TRUE(screenShows("The archive file KORVANEL.ARC is damaged:"));
+  EXPECT_TRUE(screenShows("something follows its end-of-file mark (Ctrl-Z)."));
+  EXPECT_FALSE(screenShows("Type Letter"));
+  EXPECT_EQ(keys().pending(), 0u);
+  EXPECT_EQ(dir.readFile(kArchiveFileName), damaged);
+  EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(1, 3)));
+  EXPECT_EQ(table(), courses(1, 3));
+
+  // A mark with only line ends after it is the old systems' plain end of file: archiving
+  // writes the record where it will be read.
+  start(courses(1, 3), linesOf({course(99)}) + "\x1a\r\n");
+  keys().type("A").type(" ");
+  archiveRecords(state);
+  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(99), course(1)}));
+}
+
 TEST_F(DeleteArchiveTest, AnArchiveAppendToAnEmptyArchiveMarksItFilled) {
   start(courses(1, 3));
   ASSERT_TRUE(state.archiveFileEmpty);
