@@ -24,8 +24,11 @@ constexpr int kAnsi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}
 
 // A presenter on a pseudo-terminal whose output is fed to an emulator.
 struct Rig {
-  explicit Rig(const char* terminalType)
-      : terminal(pty.slave(), pty.slave(), terminalType), presenter(terminal, model) {
+  explicit Rig(const char* terminalType, int rows = 25, int columns = 80)
+      : pty(rows, columns),
+        emulator(rows, columns),
+        terminal(pty.slave(), pty.slave(), terminalType),
+        presenter(terminal, model) {
     emulator.feed(pty.takeWritten());
   }
   // Presents and returns the bytes it cost.
@@ -578,6 +581,71 @@ TEST(PresenterBytes, AFieldKeystrokeCostsItsGlyph) {
       EXPECT_EQ(rig.emulator.cursor().row, 2) << type;
       EXPECT_EQ(rig.emulator.cursor().col, 44 + k) << type;
     }
+  }
+}
+
+TEST(Presenter, AWiderTerminalKeepsTheScreenInItsTopLeftCorner) {
+  // Past column 80 the terminal does not wrap: nothing may carry on into the next row.
+  Rig rig("xterm-256color", 30, 100);
+  drawMenuScreen(rig.model, kStandard);
+  rig.present();
+  use(rig.model, kStandard.workSpace);
+  rig.model.write(10, 7, "   ");
+  pointerAt(rig.model, kStandard, 16, 43);
+  rig.present();
+  expectScreenShown(rig, "100 x 30");
+  rig.presenter.redrawAll();
+  rig.take();
+  expectScreenShown(rig, "100 x 30, redrawn");
+  for (int row = 1; row <= 30; ++row)
+    for (int column = row <= 25 ? 81 : 1; column <= 100; ++column)
+      EXPECT_EQ(seenGlyph(rig.emulator.cell(row, column).glyph), U' ') << row << "," << column;
+}
+
+TEST(Presenter, TerminalWhoseCodesCannotBeMergedAndThatWrapsAtOnce) {
+  // "ansi": its reset carries a font choice, so every attribute and colour goes out as
+  // its own sequence; it wraps as soon as the last column is written, so the very last
+  // cell stays empty rather than scroll the screen.
+  Rig rig("ansi");
+  ASSERT_EQ(rig.terminal.colourMode(), terminal::ColourMode::eight);
+  drawMenuScreen(rig.model, kStandard);
+  rig.model.setColours(14, 6);
+  rig.model.write(25, 71, "ESC=Exit!!");
+  rig.present();
+  use(rig.model, kStandard.workSpace);
+  rig.model.write(10, 7, "   ");
+  pointerAt(rig.model, kStandard, 12, 7);
+  rig.present();
+  EXPECT_EQ(rig.emulator.scrolledLines(), 0);
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(rig.emulator.rowText(row), cp437::toUtf8(rig.model.rowText(row))) << row;
+  EXPECT_EQ(rig.emulator.rowText(25, 79), cp437::toUtf8(rig.model.rowText(25, 1, 79)));
+  EXPECT_EQ(seenGlyph(rig.emulator.cell(25, 80).glyph), U' ');
+  const testing::EmulatedCell pointer = rig.emulator.cell(12, 9);
+  EXPECT_EQ(pointer.glyph, U'►');
+  EXPECT_TRUE(pointer.blink && pointer.bold);
+  EXPECT_EQ(pointer.foreground, kAnsi[2]);
+  const testing::EmulatedCell item = rig.emulator.cell(12, 12);
+  EXPECT_EQ(item.glyph, U'2');
+  EXPECT_FALSE(item.blink);
+  EXPECT_TRUE(item.bold);
+  EXPECT_EQ(item.foreground, kAnsi[6]);
+}
+
+TEST(Presenter, TheCursorAfterTheLastColumnStandsOnTheNextRow) {
+  for (const char* type : {"xterm-256color", "tmux-256color", "ansi"}) {
+    Rig rig(type);
+    rig.present();
+    rig.model.write(10, 76, "FIELD");
+    rig.model.setCursorPosition(11, 1);
+    rig.present();
+    EXPECT_EQ(rig.emulator.cursor().row, 10) << type;
+    EXPECT_EQ(rig.emulator.cursor().col, 0) << type;
+    rig.model.write(11, 1, "X");
+    rig.model.setCursorPosition(11, 2);
+    rig.present();
+    EXPECT_EQ(rig.emulator.rowText(11).substr(0, 2), "X ") << type;
+    EXPECT_EQ(rig.emulator.rowText(10).substr(75), "FIELD") << type;
   }
 }
 

@@ -165,6 +165,29 @@ TEST(TerminalKeyboard, WaitingPresentsTheScreenFirst) {
   EXPECT_NE(rig.pty.takeOutput().find("SHOWN BEFORE THE WAIT"), std::string::npos);
 }
 
+TEST(TerminalKeyboard, KeysWaitedForSendNothingOnceTheScreenIsShown) {
+  // Curses only reads the keys: it must never repaint or reset anything of its own,
+  // also not after a resize, or the presenter's idea of the terminal goes wrong.
+  KeyboardRig rig("xterm-256color");
+  rig.model.write(3, 3, "SHOWN");
+  rig.presenter.present();
+  rig.pty.takeWritten();
+  EXPECT_EQ(rig.keyboard.waitKey(10ms), "");
+  EXPECT_EQ(rig.pty.takeWritten(), "") << "the first key wait sent something";
+  for (const char* k : {"a", "\x1bOB", "b"}) {
+    rig.pty.type(k);
+    EXPECT_FALSE(rig.keyboard.waitKey(500ms).empty()) << k;
+    EXPECT_EQ(rig.keyboard.waitKey(10ms), "");
+    EXPECT_EQ(rig.pty.takeWritten(), "") << "after " << ::testing::PrintToString(std::string(k));
+  }
+  ::raise(SIGWINCH);  // the same size
+  EXPECT_EQ(rig.keyboard.waitKey(50ms), "");
+  rig.pty.takeWritten();
+  rig.pty.type("c");
+  EXPECT_EQ(rig.keyboard.waitKey(500ms), "c");
+  EXPECT_EQ(rig.pty.takeWritten(), "") << "curses repainted after the resize";
+}
+
 TEST(TerminalKeyboard, KeysAreDroppedWhileTheTerminalIsTooSmall) {
   KeyboardRig rig("xterm-256color");
   rig.pty.resize(20, 70);

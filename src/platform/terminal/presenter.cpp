@@ -213,7 +213,9 @@ std::string Presenter::cheapestMove(int row, int column) const {
 
 void Presenter::reach(int index, bool thenWrite) {
   const int from = continuationIndex();
-  if (from == index) return;
+  // After the last column the next glyph lands on the next row, but the cursor itself is
+  // still shown on the last column: placing the cursor there needs a real move.
+  if (from == index && (thenWrite || !term_.wrapPending)) return;
   const int row = rowOf(index);
   const int column = columnOf(index);
   std::string move = cheapestMove(row, column);
@@ -222,7 +224,8 @@ void Presenter::reach(int index, bool thenWrite) {
 
   // Sending the unchanged cells in between again may be cheaper than any move.
   const bool wraps = codes_.autoMargins && terminalColumns_ == ScreenModel::kColumns;
-  if (from >= 0 && from < index && index - from <= kLongestGap && (wraps || rowOf(from) == row)) {
+  if (from >= 0 && from < index && index - from <= kLongestGap && (wraps || rowOf(from) == row) &&
+      (thenWrite || column > 1)) {
     Look pen = term_.pen;
     std::size_t gapCost = 0;
     for (int k = from; k < index; ++k) {
@@ -267,16 +270,12 @@ void Presenter::writeCell(int index, const Look& look) {
   term_.column = column + 1;
   term_.wrapPending = false;
   if (column < ScreenModel::kColumns || terminalColumns_ > ScreenModel::kColumns) return;
-  // The last column of the terminal.
-  if (!codes_.autoMargins) {
-    term_.column = column;
-  } else if (codes_.eatsNewline) {
-    term_.column = column;
-    term_.wrapPending = true;
-  } else {
-    term_.row = row + 1;
-    term_.column = 1;
-  }
+  // The last column of the terminal: without automatic margins the cursor stays on it.
+  // With them the next glyph lands at the start of the next row, whether the terminal
+  // moves there at once or only with that glyph (xenl); where the cursor stands meanwhile
+  // differs, so only an absolute move counts from here.
+  term_.column = column;
+  term_.wrapPending = codes_.autoMargins;
 }
 
 void Presenter::clearForRedraw() {
