@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/numeric_text.hpp"
 #include "options/personal_data.hpp"
@@ -43,8 +44,8 @@ PrintedColumns printedColumns(const PrintLayout& geometry, const ProgramOptions&
   c.columnCount = 1 + int{c.units} + int{c.hours} + int{c.costs} + int{c.codes};
   const int usedWidth =
       40 + (c.units ? 4 : 0) + (c.hours ? 5 : 0) + (c.costs ? 7 : 0) + (c.codes ? 4 : 0);
-  // Floor division: a line narrower than the used width gives no negative gap surprise
-  // beyond what the blanks() guard absorbs.
+  // The spare width is shared out evenly between the k gaps; what does not divide goes
+  // after the course name.
   const int spare = c.lineWidth - usedWidth;
   c.columnGap = static_cast<int>(std::floor(static_cast<double>(spare) / c.columnCount));
   c.extraGap = spare - c.columnCount * c.columnGap;
