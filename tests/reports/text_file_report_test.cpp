@@ -64,6 +64,12 @@ struct TextFileTest : ReportsTest {
 };
 
 TEST_F(TextFileTest, TheWholeFileByteForByte) {
+  // Every column is always written: the print options and the report title play no part.
+  for (std::string* flag : {&state.options.printUnits, &state.options.printRemarks,
+                            &state.options.printTotals, &state.options.printCodes}) {
+    *flag = " ";
+  }
+  state.options.reportTitle = "A TITLE NOT IN THE FILE";
   acceptAndFinish(3);
   EXPECT_EQ(dir.readFile("KORVANEL.TXT"),
             heading("Data", "NONE", "NONE") + kRecord1 + kRecord2 + kRecord3 +
@@ -239,6 +245,17 @@ TEST_F(TextFileTest, TheClosingBoxNamesTheFile) {
             " Text File Created as KORVANEL.TXT ")
       << dump();
   EXPECT_EQ(tp.speaker.tones, kCompleted);
+}
+
+TEST_F(TextFileTest, HelpKeepsTheTypedNameAndShowsItsTopics) {
+  std::vector<std::string> topics;
+  state.showHelp = [&topics](ProgramState& s) { topics.push_back(s.helpTopic); };
+  keys().type("abc").pressExtended(key::f1).pressExtended(key::f2).pressExtended(key::f3);
+  EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+  EXPECT_EQ(topics, (std::vector<std::string>{"SAVING REPORTS TO TEXT FILE", "EDITING KEYS",
+                                              "EDITING TIPS"}));
+  EXPECT_EQ(at(15, 39, 12), "abc     .TXT") << "the typed texts come back after help";
+  EXPECT_EQ(at(6, 31, 17), "SAVE TO TEXT FILE") << "the form is drawn again";
 }
 
 TEST_F(TextFileTest, OverLongTextsFromAHandEditedFileRunOn) {
