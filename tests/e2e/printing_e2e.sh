@@ -75,7 +75,10 @@ DefaultAuthType None
 </Location>
 $extra
 CONF
-  cupsd -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$cups/log/cupsd.out" 2>&1 &
+  # A copy of the scheduler runs it: where AppArmor is on, the system's profile for
+  # /usr/sbin/cupsd would not let it run a backend out of a temporary directory.
+  cp "$(command -v cupsd)" "$cups/cupsd"
+  "$cups/cupsd" -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$cups/log/cupsd.out" 2>&1 &
   scheduler_pid=$!
 
   export CUPS_SERVER="$cups/socket"
