@@ -120,6 +120,16 @@ TEST_F(ScreenReportTest, TheTotalsAfterTheLastPage) {
   }
 }
 
+TEST_F(ScreenReportTest, EscAtThePauseBeforeTheTotalsKeepsTheListAndShowsThemBelowIt) {
+  useRecords(oneLiners(20));
+  keys().pressPlain(key::escape);
+  EXPECT_THROW(showScreenReport(state), ScriptExhausted);
+  EXPECT_EQ(at(22, 14, 9), "Course 20") << dump();
+  EXPECT_EQ(at(23, 18, 8), "Total of") << "the totals follow the 20 lines";
+  EXPECT_EQ(at(24, 1, 20), kRule.substr(0, 20 * 3)) << "its closing rule, under the banner";
+  EXPECT_EQ(at(24, 21, 37), "◄ ◄ ◄   E N D   O F   L I S T   ► ► ►");
+}
+
 TEST_F(ScreenReportTest, OnlyEscLeavesTheEndOfTheList) {
   useRecords(oneLiners(2));
   keys().type(" ").pressPlain(key::enter).type("q");
