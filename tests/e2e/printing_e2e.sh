@@ -93,7 +93,9 @@ CONF
   done
   lpstat -r 2>/dev/null | grep -q "scheduler is running" || fail "the scheduler never answered"
   lpadmin -p capture -E -v capture:/ || fail "the raw queue could not be set up"
-  lpadmin -d capture || fail "the queue could not be made the default"
+  if [ "${no_default:-}" != yes ]; then
+    lpadmin -d capture || fail "the queue could not be made the default"
+  fi
 }
 
 # Waits for the capture of the first job and prints its file name.
@@ -276,6 +278,20 @@ case "$journey" in
     cupsenable capture
     job="$(wait_for_job)"
     expect_job "$job" printed_defaults.txt
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_no_default)
+    # A queue, but no default destination: nothing is sent anywhere.
+    no_default=yes start_scheduler
+    start_on_samples
+    open_printed_report
+    keys Enter
+    wait_for "E R R O R"
+    screen | grep -qF "(Report Error  68  at  700 )" || fail "the error box does not show error 68"
+    expect_no_pending_job
+    [ -z "$(ls "$cups/jobs")" ] || fail "something was printed"
     keys Escape
     wait_for "M A I N   M E N U"
     leave_from_menu
