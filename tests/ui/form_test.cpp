@@ -285,5 +285,26 @@ TEST_F(FormTest, OpeningAFormStartsFreshAndRemembersEntryTexts) {
   EXPECT_EQ(draws, 1);
 }
 
+// The keepOpen hook sees every end of the editor before anything else: while it holds,
+// no help is shown, no question asked and nothing stored, and editing resumes without a
+// redraw.
+TEST_F(FormTest, KeepOpenHoldsEveryEndKeyBeforeHelpOrQuestion) {
+  askBeforeStore();
+  std::vector<int> seen;
+  form.keepOpen = [&](ProgramState& s, FieldEditor& e) {
+    seen.push_back(s.lastKey);
+    return e.field(2).text.find('!') == std::string::npos;  // held until a ! is typed
+  };
+  keys().pressExtended(key::f1).pressPlain(key::escape).pressExtended(key::f10);
+  keys().pressExtended(key::f2).pressPlain(key::tab).pressPlain(key::enter);
+  keys().pressPlain(key::tab).type("!").pressExtended(key::f10);
+  EXPECT_EQ(run(), FormOutcome::Stored);
+  EXPECT_EQ(seen,
+            (std::vector<int>{key::f1, key::escape, key::f10, key::f2, key::enter, key::f10}));
+  EXPECT_TRUE(helpTopics.empty());
+  EXPECT_EQ(draws, 1);
+  EXPECT_EQ(stores, 1);
+}
+
 }  // namespace
 }  // namespace korvanel
