@@ -8,8 +8,9 @@ command -v tmux >/dev/null || { echo "tmux is needed for the end-to-end tests" >
 
 work="$(mktemp -d)"
 socket="korvanel-e2e-$$"
+sockets=("$socket")
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null || true
+  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,6 +61,16 @@ start_command() {
 
 # Starts the program in the data directory.
 start() { start_command "$data" "$program"; }
+
+# Ends the terminal the program ran in, so the next start gets a new one. The new one
+# has its own tmux socket: a server told to exit may still be shutting down, and a client
+# that reaches it then fails with "server exited unexpectedly".
+fresh_terminal() {
+  tmux -L "$socket" kill-server 2>/dev/null || true
+  socket="korvanel-e2e-$$-${#sockets[@]}"
+  sockets+=("$socket")
+  rm -f "$status"
+}
 
 screen() { tmux -L "$socket" capture-pane -p -t korvanel; }
 

@@ -61,7 +61,7 @@ case "$journey" in
 
     # A new start draws the main menu in the saved colours.
     rm -f "$status"
-    tmux -L "$socket" kill-server 2>/dev/null || true
+    fresh_terminal
     start
     wait_for "Strike any key to continue"
     keys x
