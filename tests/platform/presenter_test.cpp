@@ -77,7 +77,8 @@ char32_t seenGlyph(char32_t g) {
   return g == 0 ? U' ' : g;
 }
 
-// A blank shows only its background (and reverse or underline), not its foreground.
+// A blank shows only its background (and reverse, underline, blink), not its foreground
+// or bold.
 bool blankCell(const Cell& cell) {
   return shownGlyph(cell.glyph) == U' ';
 }
@@ -112,10 +113,9 @@ TEST(Presenter, SixteenColourTerminalShowsEveryCellAsTheModelHoldsIt) {
   fillWithEverything(rig.model);
   rig.present();
   expectEveryCell(rig, [](const Cell& want, const testing::EmulatedCell& seen) {
-    const bool ink = blankCell(want) || (seen.foreground == kAnsi[want.foreground] &&
-                                         seen.blink == want.blink && !seen.bold);
+    const bool ink = blankCell(want) || (seen.foreground == kAnsi[want.foreground] && !seen.bold);
     const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && ink &&
-                      seen.background == kAnsi[want.background];
+                      seen.background == kAnsi[want.background] && seen.blink == want.blink;
     return same ? std::string() : describe(want, seen);
   });
 }
@@ -134,7 +134,7 @@ TEST(Presenter, EightColourTerminalUsesBoldForBrightForegrounds) {
         blankCell(want) || seen.foreground == fg || (defaultPair && seen.foreground == -1);
     const bool bgOk = seen.background == bg || (defaultPair && seen.background == -1);
     const bool inkOk =
-        blankCell(want) || (seen.bold == (want.foreground >= 8) && seen.blink == want.blink);
+        seen.blink == want.blink && (blankCell(want) || seen.bold == (want.foreground >= 8));
     const bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) && fgOk && bgOk && inkOk;
     return same ? std::string() : describe(want, seen);
   });
@@ -475,10 +475,9 @@ void expectScreenShown(Rig& rig, const std::string& type) {
   expectEveryCell(rig, [&](const Cell& want, const testing::EmulatedCell& seen) {
     const int fg = sixteen ? kAnsi[want.foreground] : kAnsi[want.foreground & 7];
     bool same = seenGlyph(seen.glyph) == shownGlyph(want.glyph) &&
-                seen.background == kAnsi[want.background];
+                seen.background == kAnsi[want.background] && seen.blink == want.blink;
     if (!blankCell(want))
-      same = same && seen.foreground == fg && seen.blink == want.blink &&
-             seen.bold == (!sixteen && want.foreground >= 8);
+      same = same && seen.foreground == fg && seen.bold == (!sixteen && want.foreground >= 8);
     return same ? std::string() : type + ": " + describe(want, seen);
   });
 }

@@ -104,36 +104,48 @@ Presenter::Look Presenter::lookFor(const Cell& cell) const {
   return look;
 }
 
+// What a blank shows: its background, and where the terminal marks them on blanks too,
+// reverse video, underline and blink (some consoles show blink as a bright background).
+// Its foreground and bold cannot be seen, except under the cursor, which takes the
+// cell's colours.
+bool Presenter::sameBlank(const Look& a, const Look& b) {
+  return a.background == b.background && a.blink == b.blink && a.reverse == b.reverse &&
+         a.underline == b.underline;
+}
+
 bool Presenter::sameSight(const Shown& shown, const Shown& want, bool exactCell) const {
   if (shown.glyph != want.glyph) return false;
   if (shown.look == want.look) return true;
-  // A blank shows only its background: its foreground, bold and blink cannot be seen,
-  // except under the cursor, which takes the cell's colours.
-  return !exactCell && blank(want.glyph) && shown.look.background == want.look.background &&
-         shown.look.reverse == want.look.reverse && shown.look.underline == want.look.underline;
+  return !exactCell && blank(want.glyph) && sameBlank(shown.look, want.look);
 }
 
 Presenter::Look Presenter::lookToWrite(int index, const Look& pen) const {
   const Shown& want = want_[static_cast<std::size_t>(index)];
   if (exact(index) || !blank(want.glyph)) return want.look;
   // A blank takes the pen as it is where only what it cannot show differs.
-  if (pen.background == want.look.background && pen.reverse == want.look.reverse &&
-      pen.underline == want.look.underline)
-    return pen;
+  if (sameBlank(pen, want.look)) return pen;
   // Otherwise only what it shows changes, or, where that is cheaper in all, it takes what
   // the next glyph on the same background needs, so that glyph costs nothing more.
   Look kept = pen;
   kept.background = want.look.background;
+  kept.blink = want.look.blink;
   kept.reverse = want.look.reverse;
   kept.underline = want.look.underline;
-  if (kept.background < 0 && pen.background >= 0) kept = want.look;
+  if ((kept.background < 0 && pen.background >= 0) || (pen.blink && !kept.blink)) {
+    // The reset is needed anyway: after it nothing but what the blank shows.
+    kept = Look{};
+    kept.background = want.look.background;
+    kept.blink = want.look.blink;
+    kept.reverse = want.look.reverse;
+    kept.underline = want.look.underline;
+  }
   const int rowEnd = rowOf(index) * ScreenModel::kColumns;
   for (int k = index + 1; k < rowEnd; ++k) {
     const Shown& next = want_[static_cast<std::size_t>(k)];
-    if (next.look.background != kept.background || next.look.reverse != kept.reverse ||
-        next.look.underline != kept.underline)
-      break;
+    if (!sameBlank(next.look, kept)) break;
     if (blank(next.glyph)) continue;
+    // Only a glyph that is going to be sent now is worth preparing for.
+    if (sameSight(term_.shown[static_cast<std::size_t>(k)], next, exact(k))) break;
     if (attributes(pen, next.look).size() <
         attributes(pen, kept).size() + attributes(kept, next.look).size())
       return next.look;

@@ -60,6 +60,7 @@ class Presenter {
   static constexpr int kCells = ScreenModel::kRows * ScreenModel::kColumns;
 
   Look lookFor(const Cell& cell) const;
+  static bool sameBlank(const Look& a, const Look& b);
   bool exact(int index) const { return index == exactIndex_; }
   bool sameSight(const Shown& shown, const Shown& want, bool exactCell) const;
   Look lookToWrite(int index, const Look& pen) const;
