@@ -8,6 +8,7 @@
 #include "platform/error_locations.hpp"
 #include "record_ops_fixture.hpp"
 #include "records/delete_archive.hpp"
+#include "ui/box.hpp"
 
 namespace korvanel {
 namespace {
@@ -78,7 +79,11 @@ struct DeleteArchiveTest : recordtest::RecordOpsTest {
 TEST_F(DeleteArchiveTest, OneRecordOfTheSecondScreenIsDeletedWithoutAQuestion) {
   start(courses(1, 45));
   keys().type(" ").type("D").type(" ");  // screen 2, its fourth line, then the result
+  std::string progress;
+  files->onReplace = [&](std::string_view) { progress = text(9, 28, 23) + "|" + text(11, 38, 5); };
   deleteRecords(state);
+  // The bar moved only at the record that went: 24 of 45.
+  EXPECT_EQ(progress, " Deleting Record . . . | 53 %");
   EXPECT_EQ(table(), without(courses(1, 45), {course(24)}));
   EXPECT_EQ(dir.readFile(kDataFileName), linesOf(without(courses(1, 45), {course(24)})));
   EXPECT_EQ(resultLine(), "   1 record(s) have been deleted");
@@ -114,13 +119,14 @@ TEST_F(DeleteArchiveTest, AGroupTakesEveryRecordThatPassesAlsoBeyondTheScreenOfT
     bool byDate;
     std::vector<CourseRecord> removed;
     const char* result;
+    const char* progress;  // when the data file is written: title and the last removed one
   };
   // 22 records pass either filter; "*" is typed on the first screen, which shows 20.
   const Case cases[] = {
       {"delete by code", deleteRecords, false, evenCourses(1, 45),
-       "  22 record(s) have been deleted"},
+       "  22 record(s) have been deleted", " Deleting Records . . . | 98 %"},
       {"archive by date", archiveRecords, true, courses(24, 45),
-       "  22 record(s) have been archived"},
+       "  22 record(s) have been archived", " Archiving Records . . . |100 %"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,9 +145,18 @@ TEST_F(DeleteArchiveTest, AGroupTakesEveryRecordThatPassesAlsoBeyondTheScreenOfT
                       testing::trimmedRow(tp.screen, 25)};
       }
     };
+    const std::string title = std::string(c.progress).substr(0, std::string(c.progress).find('|'));
+    const int titleLength = static_cast<int>(title.size());
+    std::string progress;
+    files->onReplace = [&](std::string_view name) {
+      if (name != kDataFileName) return;
+      progress = text(9, centreColumn(titleLength), titleLength) + "|" + text(11, 38, 5);
+    };
     keys().type("*").type("y").type(" ");
     c.operation(state);
     keyboard.onWait = nullptr;
+    files->onReplace = nullptr;
+    EXPECT_EQ(progress, c.progress);
 
     const auto kept = without(courses(1, 45), c.removed);
     EXPECT_EQ(table(), kept);

@@ -131,8 +131,15 @@ TEST_F(SortListTest, EscDuringTheSortPutsTheHeldRecordBackAndWritesNothing) {
     keys().type("x");  // the key that ends the abort box
     // The abort box covers the counters; look at them when the ESC is taken.
     std::string countersAtEsc;
+    std::vector<std::string> sortScreen;
     keyboard.onPoll = [&](const std::string& k) {
-      if (k == key::plain(key::escape)) countersAtEsc = counters();
+      if (k != key::plain(key::escape)) return;
+      countersAtEsc = counters();
+      sortScreen = {text(11, 24, 31), text(19, 30, 20)};
+      if (c.stepsBeforeEsc == 0) return;  // no counters written yet
+      const Cell& digit = tp.screen.cell(11, 53);
+      EXPECT_EQ((ColourPair{digit.foreground, digit.background}),
+                state.options.colours[ColourRole::MessageBoxHighlight]);
     };
     sortList(state);
     keyboard.onPoll = nullptr;
@@ -142,6 +149,11 @@ TEST_F(SortListTest, EscDuringTheSortPutsTheHeldRecordBackAndWritesNothing) {
     EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), kSix.begin(), kSix.end()));
     EXPECT_EQ(dir.readFile(kDataFileName), linesOf(kSix));
     EXPECT_EQ(countersAtEsc, c.lastCounters);
+    EXPECT_EQ(sortScreen,
+              (std::vector<std::string>{c.stepsBeforeEsc == 0
+                                            ? " Sorting . . .                 "
+                                            : " Sorting . . . " + std::string(c.lastCounters) + " ",
+                                        " Press ESC to Abort "}));
     EXPECT_EQ(text(11, 20, 40), " ***  Sort Process Aborted by User  *** ");
     EXPECT_FALSE(state.abortFlag);
     EXPECT_EQ(keys().pending(), 0u);
