@@ -150,10 +150,9 @@ void movePointerDown(ProgramState& state, const PointerGeometry& g) {
 void movePointerUp(ProgramState& state, const PointerGeometry& g) {
   erasePointer(state);
   const MenuPointer p = state.menuPointer;
+  // Below the bottom row (after a shorter list screen) it climbs back a row at a time.
   if (p.row <= g.topRow) {
     placePointer(state, g, g.bottomRow, otherPointerColumn(state, g));
-  } else if (p.row > g.bottomRow) {
-    placePointer(state, g, g.bottomRow, p.column);
   } else {
     placePointer(state, g, p.row - g.rowStep, p.column);
   }

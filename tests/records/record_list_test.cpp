@@ -110,9 +110,18 @@ TEST_F(RecordListTest, TwentyOneRecordsWaitForSpaceAndKeepThePointerOnTheNextScr
   EXPECT_TRUE(waitsAfterKeys());
   EXPECT_EQ(tp.speaker.tones, (std::vector<Tone>{kEndTone, kBeep, kBeep, kBeep}));
 
-  // Up from below the last line goes to the last line; ENTER there chooses it.
+  // Up from below the last line climbs a row at a time: ENTER on row 5 has no line, and
+  // two more rows up it chooses line A.
+  tp.speaker.tones.clear();
   keys().pressExtended(key::down).pressExtended(key::down).pressExtended(key::down);
   keys().type(" ").pressExtended(key::up).pressPlain(key::enter);
+  EXPECT_TRUE(waitsAfterKeys());
+  EXPECT_EQ(pointerCells(5), "══►") << dump();
+  EXPECT_EQ(pointerCells(6), "   ");
+  EXPECT_EQ(tp.speaker.tones, (std::vector<Tone>{kEndTone, kBeep}));
+  keys().pressExtended(key::down).pressExtended(key::down).pressExtended(key::down);
+  keys().type(" ").pressExtended(key::up).pressPlain(key::enter);
+  keys().pressExtended(key::up).pressExtended(key::up).pressPlain(key::enter);
   const ListResult r = list();
   EXPECT_EQ(r.kind, Kind::OneRecord);
   EXPECT_EQ(r.recordNumber, 21);

@@ -79,7 +79,7 @@ TEST_F(MenuTest, PointerMovesInOneAndTwoColumnsAndInTheRecordList) {
       {"list: up from the first line", list, {3, 2, 1}, Move::Up, {7, 2, 5}},
       // After a shorter next screen the pointer may stand below the last line.
       {"list: down from below the lines", list, {12, 2, 10}, Move::Down, {3, 2, 1}},
-      {"list: up from below the lines", list, {12, 2, 10}, Move::Up, {7, 2, 5}},
+      {"list: up from below the lines", list, {12, 2, 10}, Move::Up, {11, 2, 9}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
