@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   groff-base
   tmux clang libclang-rt-14-dev
+  strace
   less
 )
 

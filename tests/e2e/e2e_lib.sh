@@ -18,12 +18,17 @@ trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   echo "--- screen ---" >&2
-  tmux -L "$socket" capture-pane -p -t korvanel 2>/dev/null >&2 || true
+  tmux -L "$socket" capture-pane -p -t korvanel >&2 2>/dev/null || true
   exit 1
 }
 
-prefix="$work/prefix"
-cmake --install "$build" --prefix "$prefix" >/dev/null
+# A suite that starts many runs installs once and names that install here.
+if [ -n "${KORVANEL_E2E_PREFIX:-}" ]; then
+  prefix="$KORVANEL_E2E_PREFIX"
+else
+  prefix="$work/prefix"
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+fi
 # The program itself runs in its current directory and takes no arguments; journeys run
 # it in their own data directory, so that they alone decide which files it finds there.
 # The launcher users start, `korvanel [DIR]`, would copy missing companion files in.

@@ -1,0 +1,595 @@
+#!/usr/bin/env bash
+# Fault injection for every operation that writes a file, end to end: the installed
+# program in tmux on the sample data, one run per write-type system call of the operation
+# and per fault (ENOSPC returned, or SIGKILL delivered, at that call), then one more
+# normal start. After each: every file is its whole old or its whole new version, no
+# temporary is left, the program that went on showed the error with the right number and
+# never its success tune, and the terminal was given back.
+#
+# Usage: faults_e2e.sh <build directory> [operation...]        the whole suite, or some
+#        faults_e2e.sh <build directory> --run OPERATION MODE [CALL N NUMBER]
+#                                                        one run (MODE baseline, enospc, kill)
+#
+# The calls are found by tracing a plain run of the operation (strace -P, restricted to
+# the files the operation may change, their temporaries and the data directory), so a
+# new write call in the file service becomes a new point, and a call the classification
+# does not know fails the count instead of being skipped.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+samples="$(cd "$here/../records/data" && pwd)"
+build="$1"
+shift
+
+# ---------------------------------------------------------------------------------------
+# The operations. Each line: name | set-up of the data directory | files it may change |
+# what a failure shows (box: the error box of the running program; notice: the start-up
+# notice, before the error trap is armed) | keys up to just before the operation (empty:
+# the operation is part of the start, and the trace begins with the program) | keys that
+# perform it | what a completed run waits for.
+operations=(
+  "startup.archive_created|setup_no_archive|korvanel.arc|notice||keys_title|done_main_menu"
+  "startup.data_created|setup_no_data|korvanel.dat|notice||keys_title|done_main_menu"
+  "startup.restore|setup_restore|korvanel.dat|notice||keys_restore|done_main_menu"
+  "setup.options_file|setup_no_options|korvanel.cfg|notice||keys_initial_setup|done_main_menu"
+  "startup.backup|setup_old_backup|korvanel.bak|box||keys_title|done_main_menu"
+  "options.factor|setup_samples|korvanel.cfg|box|reach_factor|keys_f10|done_options_menu"
+  "options.sound|setup_samples|korvanel.cfg|box|reach_sound|keys_enter|done_options_menu"
+  "options.scheme|setup_samples|korvanel.cfg|box|reach_colours_menu|keys_scheme|done_colours_saved"
+  "options.custom_colours|setup_samples|korvanel.cfg|box|reach_custom_colours|keys_f10|done_colours_menu"
+  "options.personal_data|setup_samples|korvanel.cfg|box|reach_personal_data|keys_f10|done_options_menu"
+  "options.print|setup_samples|korvanel.cfg|box|reach_print_options|keys_f10|done_options_menu"
+  "records.add|setup_samples|korvanel.dat|box|reach_add|keys_f10|done_ceu_menu"
+  "records.edit|setup_samples|korvanel.dat|box|reach_edit|keys_save_edit|done_ceu_menu"
+  "records.delete_one|setup_samples|korvanel.dat|box|reach_delete|keys_b|done_deleted"
+  "records.delete_group|setup_samples|korvanel.dat|box|reach_delete_group|keys_y|done_deleted"
+  "records.sort|setup_samples|korvanel.dat|box|reach_sort|keys_f10|done_ceu_menu"
+  "records.undo|setup_samples|korvanel.dat|box|reach_undo|keys_y|done_undone"
+  "archive.one|setup_samples|korvanel.dat korvanel.arc|box|reach_archive|keys_b|done_archived"
+  "archive.group|setup_samples|korvanel.dat korvanel.arc|box|reach_archive_group|keys_y|done_archived"
+  "archive.purge|setup_samples|korvanel.arc|box|reach_purge|keys_y|done_purged"
+  "reports.text_file|setup_samples|KORVANEL.TXT|box|reach_text_file|keys_f10|done_text_file"
+)
+
+# --- set-ups of the data directory ($data holds the companion files already) ------------
+setup_samples() {
+  write_options_file
+  cp "$samples/korvanel.dat" "$data/korvanel.dat"
+  cp "$samples/korvanel.dat" "$data/korvanel.bak"
+  # An archive that already holds records, so an append keeps old lines.
+  tail -n 3 "$samples/korvanel.dat" > "$data/korvanel.arc"
+}
+setup_no_archive() { setup_samples; rm "$data/korvanel.arc"; }
+setup_no_data() { setup_samples; rm "$data/korvanel.dat" "$data/korvanel.bak"; }
+setup_restore() { setup_samples; rm "$data/korvanel.dat"; }
+setup_no_options() { setup_samples; rm "$data/korvanel.cfg"; }
+# A backup that differs from the data file, so its old and new versions can be told apart.
+setup_old_backup() { setup_samples; head -n 10 "$samples/korvanel.dat" > "$data/korvanel.bak"; }
+
+# --- keys up to the operation ---------------------------------------------------------
+to_main_menu() {
+  wait_for "Strike any key to continue"
+  keys x
+  wait_for "M A I N   M E N U"
+}
+to_options_menu() { to_main_menu; keys 6; wait_for "O P T I O N S   M E N U"; }
+to_ceu_menu() { to_main_menu; keys 1; wait_for "C E U   F I L E   M E N U"; }
+to_archive_menu() { to_main_menu; keys 5; wait_for "A R C H I V E   M E N U"; }
+# Code filter M: a group of twelve of the sample's courses.
+with_code_filter() {
+  keys 2
+  wait_for "F I L T E R S   M E N U"
+  keys 4
+  wait_for "SET CODE FILTER"
+  keys M Enter
+  wait_for "Code=M"
+  keys 6
+  wait_for "M A I N   M E N U"
+}
+reach_factor() { to_options_menu; keys 2; wait_for "Enter Conversion Factor"; keys 12; wait_for "Factor:  12"; }
+reach_sound() {
+  to_options_menu
+  keys 3
+  wait_for "Turn sound effects OFF (Yes/No)?  N"
+  keys y
+  wait_for "Turn sound effects OFF (Yes/No)?  y"
+}
+reach_colours_menu() { to_options_menu; keys 5; wait_for "C O L O R S   M E N U"; }
+reach_custom_colours() { reach_colours_menu; keys 7; wait_for "CUSTOM COLORS"; keys 14; wait_for "[14 ]"; }
+reach_personal_data() { to_options_menu; keys 1; wait_for "PERSONAL DATA"; keys Tab Nurse; wait_for "Nurse"; }
+reach_print_options() {
+  to_options_menu
+  keys 4
+  wait_for "PRINTOUT OPTIONS"
+  keys Tab x
+  wait_for "Your Position"
+}
+reach_add() {
+  to_ceu_menu
+  keys a
+  wait_for "Record Number"
+  keys 03071996 "Infection Control Update" Tab 1.5 Tab 15 Tab 45.00 Tab AB Tab "evening class"
+  wait_for "evening class"
+}
+reach_edit() {
+  to_ceu_menu
+  keys e
+  wait_for "Type Letter of Record to Edit"
+  keys a
+  wait_for "Editing Record Number 1 of"
+  keys Tab Tab Tab "Changed Name"
+  wait_for "Changed Name"
+}
+reach_delete() { to_ceu_menu; keys d; wait_for "Type Letter of Record to Delete"; }
+reach_delete_group() {
+  to_main_menu
+  with_code_filter
+  keys 1
+  wait_for "C E U   F I L E   M E N U"
+  keys d
+  wait_for "Type Letter of Record to Delete"
+  keys '*'
+  wait_for "Continue with Group Deletion (Yes/No)?"
+}
+reach_sort() { to_ceu_menu; keys s; wait_for "SORT OPTIONS"; keys n; }
+# A change to undo first: the second course deleted (before the trace begins).
+reach_undo() {
+  reach_delete
+  keys b
+  wait_for "record(s) have been deleted"
+  keys x
+  wait_for "C E U   F I L E   M E N U"
+  keys u
+  wait_for "Proceed with UNDO"
+}
+reach_archive() { to_archive_menu; keys a; wait_for "Type Letter of Record"; }
+reach_archive_group() {
+  to_main_menu
+  with_code_filter
+  keys 5
+  wait_for "A R C H I V E   M E N U"
+  keys a
+  wait_for "Type Letter of Record"
+  keys '*'
+  wait_for "Continue with Group Archive (Yes/No)?"
+}
+reach_purge() { to_archive_menu; keys p; wait_for "Proceed with PURGE"; }
+reach_text_file() { to_main_menu; keys 4; wait_for "R E P O R T S   M E N U"; keys 3; wait_for "SAVE TO TEXT FILE"; }
+
+# --- keys that perform the operation ----------------------------------------------------
+keys_title() { wait_for "Strike any key to continue"; keys x; }
+keys_restore() { keys_title; wait_for "Restore the courses from the backup (Y/N)?"; keys y; }
+keys_initial_setup() {
+  keys_title
+  wait_for "I N I T I A L   S E T U P"
+  keys x
+  wait_for "PERSONAL DATA"
+  keys "Ann Smith"
+  wait_for "Ann Smith"
+  keys F10
+}
+keys_f10() { keys F10; }
+keys_enter() { keys Enter; }
+keys_b() { keys b; }
+keys_y() { keys y; }
+keys_scheme() { keys 2; }
+keys_save_edit() { keys Escape; wait_for "Save to CEU data file"; keys y; }
+
+# --- what a completed operation shows ---------------------------------------------------
+done_main_menu() { wait_for "M A I N   M E N U"; }
+done_options_menu() { wait_for "O P T I O N S   M E N U"; }
+done_colours_menu() { wait_for "C O L O R S   M E N U"; }
+done_ceu_menu() { wait_for "C E U   F I L E   M E N U"; }
+done_deleted() { wait_for "record(s) have been deleted"; }
+done_archived() { wait_for "record(s) have been archived"; }
+done_purged() { wait_for "Archive File Successfully Purged"; }
+done_undone() { wait_for "Changes Successfully Undone"; }
+done_text_file() { wait_for "Text File Created as"; }
+# The colours menu stays on the screen: the completed tune says the save is over.
+done_colours_saved() {
+  for _ in $(seq 1 200); do
+    success_tune_since "$sound_mark" && return 0
+    sleep 0.1
+  done
+  fail "the scheme was never saved"
+}
+
+# ---------------------------------------------------------------------------------------
+# The system calls traced: every call on a file or a descriptor, so that the points are
+# counted from what the program really does.
+trace_set='%file,%desc'
+
+# Prints the write-type calls of a trace, one a line: call, its ordinal among the traced
+# calls of that name (strace's when=N), the error number a full disk there must show, the
+# file it belongs to. A call on the directory belongs to the file written last (its
+# rename or creation is what the directory's sync confirms). Exits 3 naming a call it
+# does not know.
+classify_trace() {
+  awk -v dir="$1" -v prefix=".korvanel-tmp-" '
+    function target(path,   name) {
+      name = path
+      sub(/.*\//, "", name)
+      if (index(name, prefix) == 1) name = substr(name, length(prefix) + 1)
+      return name
+    }
+    function fdpath(args,   m) {
+      if (match(args, /^[0-9]+<[^>]*>/)) {
+        m = substr(args, RSTART, RLENGTH)
+        fd = substr(m, 1, index(m, "<") - 1)
+        return substr(m, index(m, "<") + 1, length(m) - index(m, "<") - 1)
+      }
+      return ""
+    }
+    function point(call, number, file) {
+      if (file == "") file = last
+      print call, count[call], number, file
+    }
+    {
+      line = $0
+      sub(/^[0-9]+ +/, "", line)
+    }
+    line ~ /resumed>/ || line ~ /^\+\+\+/ || line ~ /^---/ { next }
+    {
+      call = line
+      sub(/\(.*/, "", call)
+      args = line
+      sub(/^[a-z0-9_]+\(/, "", args)
+      count[call]++
+    }
+    call == "openat" {
+      split(args, quoted, "\"")
+      path = quoted[2]
+      result = line
+      sub(/.*\) = /, "", result)
+      newfd = result
+      sub(/<.*/, "", newfd)
+      if (args ~ /O_WRONLY|O_RDWR|O_CREAT/) {
+        writing[newfd] = 1
+        if (path != dir) last = target(path)
+        point(call, 61, target(path))
+      } else {
+        writing[newfd] = 0
+      }
+      next
+    }
+    call == "close" {
+      path = fdpath(args)
+      if (writing[fd]) point(call, 61, target(path))
+      writing[fd] = 0
+      next
+    }
+    call ~ /^(write|pwrite64|writev|pwritev|pwritev2|ftruncate|fchmod|fallocate)$/ {
+      path = fdpath(args)
+      point(call, 61, target(path))
+      next
+    }
+    call ~ /^(fsync|fdatasync|sync_file_range)$/ {
+      path = fdpath(args)
+      # The directory is synced once its change is in place: that failure says 57.
+      if (path == dir) point(call, 57, last)
+      else point(call, 61, target(path))
+      next
+    }
+    call ~ /^(rename|renameat|renameat2|link|linkat|symlink|symlinkat)$/ {
+      # The last quoted path is where the file ends up.
+      n = split(args, quoted, "\"")
+      last = target(quoted[n - 1])
+      point(call, 61, last)
+      next
+    }
+    call ~ /^(unlink|unlinkat|truncate|chmod|fchmodat|mkdir|mkdirat|rmdir)$/ {
+      split(args, quoted, "\"")
+      point(call, 61, target(quoted[2]))
+      next
+    }
+    # What only reads, looks or waits.
+    call ~ /^(read|pread64|readv|lseek|fstat|newfstatat|statx|getdents64|fcntl|flock|ioctl|poll|ppoll|select|pselect6|mmap|fstatfs|fadvise64|readlink|readlinkat|access|faccessat|faccessat2|stat|lstat|getcwd|chdir|fchdir|dup|dup2|dup3|statfs)$/ { next }
+    { print "unknown call in the trace: " line > "/dev/stderr"; bad = 1 }
+    END { exit bad ? 3 : 0 }
+  ' "$2"
+}
+
+# True when a tone of 900 Hz or more (the completed tune, or the undo tune) sounds in the
+# captured samples after byte $1: a run of 50 or more half periods that short.
+success_tune_since() {
+  [ -f "$sound" ] || return 1
+  tail -c +"$(($1 + 1))" "$sound" | od -An -v -td2 -w2 | awk '
+    { s = ($1 > 0) }
+    NR > 1 && s != p { if (run <= 30) short++; run = 0 }
+    { p = s; run++ }
+    END { exit short >= 50 ? 0 : 1 }'
+}
+
+# True when the error sound (its 50 Hz tone, which nothing else plays) sounds after byte $1.
+error_sound_since() {
+  [ -f "$sound" ] || return 1
+  tail -c +"$(($1 + 1))" "$sound" | od -An -v -td2 -w2 | awk '
+    { s = ($1 > 0) }
+    NR > 1 && s != p { if (run >= 400) long++; run = 0 }
+    { p = s; run++ }
+    END { exit long >= 10 ? 0 : 1 }'
+}
+
+sound_size() { if [ -f "$sound" ]; then stat -c %s "$sound"; else echo 0; fi; }
+
+# ---------------------------------------------------------------------------------------
+if [ "${1:-}" = --run ]; then
+  op="$2"
+  mode="$3"
+  call="${4:-}"
+  nth="${5:-}"
+  number="${6:-}"
+  set -- "$build" "$op.$mode"
+  source "$here/e2e_lib.sh"
+
+  line=""
+  for entry in "${operations[@]}"; do
+    [ "${entry%%|*}" = "$op" ] && line="$entry"
+  done
+  [ -n "$line" ] || fail "no operation $op"
+  IFS='|' read -r _ set_up changed shows reach perform completed <<< "$line"
+
+  home="$work/home"
+  mkdir -p "$home"
+  sound="$home/sound.raw"
+  # The default sound device is a file of samples, so the tones played can be told.
+  printf 'pcm.!default {\n type file\n slave.pcm "null"\n file "%s"\n format "raw"\n}\n' \
+    "$sound" > "$home/.asoundrc"
+  copy_companions
+  "$set_up"
+
+  # Every file the program writes is traced, whatever the operation, so that a call on
+  # the directory is told by the file written before it.
+  strace_options=(-f -y -o "$work/trace" -e trace="$trace_set")
+  for name in korvanel.cfg korvanel.dat korvanel.bak korvanel.arc KORVANEL.TXT; do
+    strace_options+=(-P "$data/$name" -P "$data/.korvanel-tmp-$name")
+  done
+  strace_options+=(-P "$data")
+  case "$mode" in
+    baseline) ;;
+    enospc) strace_options+=(-e inject="$call":error=ENOSPC:when="$nth") ;;
+    kill) strace_options+=(-e inject="$call":signal=SIGKILL:when="$nth") ;;
+    *) fail "no mode $mode" ;;
+  esac
+
+  old="$work/old"
+  new="$work/new"
+  snapshot() { rm -rf "$1"; mkdir -p "$1"; cp -a "$data/." "$1/"; }
+
+  sound_mark=0
+  if [ -z "$reach" ]; then
+    snapshot "$old"
+    start_command "$data" env HOME="$home" sh -c 'exec 2>"$0"; exec "$@"' "$work/strace.err" \
+      strace "${strace_options[@]}" "$program"
+  else
+    start_command "$data" env HOME="$home" sh -c 'echo $$ > "$0"; exec "$1"' "$work/pid" "$program"
+    "$reach"
+    snapshot "$old"
+    pid="$(cat "$work/pid")"
+    strace "${strace_options[@]}" -p "$pid" 2> "$work/strace.err" &
+    for _ in $(seq 1 200); do
+      grep -q "Process $pid attached" "$work/strace.err" && break
+      sleep 0.05
+    done
+    grep -q "Process $pid attached" "$work/strace.err" || fail "strace did not attach"
+    sound_mark="$(sound_size)"
+  fi
+  "$perform"
+
+  # Goes to the main menu and out from wherever the program stands, answering what a
+  # start can ask on the way; returns when the program has ended. A key is sent once the
+  # screen has stood still for a moment, and sent again when nothing changed for two
+  # seconds. Menus are left by their item numbers.
+  leave() {
+    local shown previous="" acted="" same=0
+    for _ in $(seq 1 400); do
+      [ -s "$status" ] && return 0
+      shown="$(screen)"
+      if [ "$shown" != "$previous" ]; then
+        previous="$shown"
+        same=0
+        sleep 0.1
+        continue
+      fi
+      same=$((same + 1))
+      if [ "$shown" = "$acted" ] && [ "$same" -lt 20 ]; then
+        sleep 0.1
+        continue
+      fi
+      acted="$shown"
+      same=0
+      case "$shown" in
+        *"(Report Error"*) keys Escape ;;
+        *"Try again"*) keys n ;;
+        *"Restore the courses from the backup (Y/N)?"*) keys y ;;
+        *"Confirm:  Exit KORVANEL"*) keys y ;;
+        *"I N I T I A L   S E T U P"*) keys x ;;
+        *"PERSONAL DATA"*"(Required)"*) keys "Ann Smith" F10 ;;
+        *"Strike any key to continue"*) keys x ;;
+        *"M A I N   M E N U"*) keys 8 ;;
+        *"C E U   F I L E   M E N U"* | *"O P T I O N S   M E N U"*) keys 6 ;;
+        *"F I L T E R S   M E N U"*) keys 6 ;;
+        *"A R C H I V E   M E N U"* | *"R E P O R T S   M E N U"*) keys 4 ;;
+        *"C O L O R S   M E N U"*) keys 8 ;;
+        *) acted="" ;;
+      esac
+      sleep 0.1
+    done
+    fail "could not leave the program"
+  }
+
+  terminal_restored() {
+    [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
+    cmp -s "$work/stty.before" "$work/stty.after" ||
+      fail "the terminal settings were not restored"
+  }
+
+  # Every file is its old or its new version; $1 is "after" (the faulty run) or "restart"
+  # (after one more normal start, which writes the backup anew from the data file).
+  check_files() {
+    local phase="$1" name
+    for path in "$data"/* "$data"/.[!.]*; do
+      [ -e "$path" ] || continue
+      name="${path##*/}"
+      case "$name" in
+        .korvanel-tmp-*)
+          [ "$phase" = after ] && [ "$mode" = kill ] && continue
+          fail "the temporary $name was left behind ($phase)"
+          ;;
+      esac
+      if [ "$phase" = restart ] && [ "$name" = korvanel.bak ]; then
+        cmp -s "$path" "$data/korvanel.dat" || fail "the backup of the restart is not the data file"
+        continue
+      fi
+      [ -f "$old/$name" ] && cmp -s "$old/$name" "$path" && continue
+      [ -f "$new/$name" ] && cmp -s "$new/$name" "$path" && continue
+      fail "$name is neither its old nor its new version ($phase)"
+    done
+    for path in "$old"/*; do
+      name="${path##*/}"
+      [ -e "$data/$name" ] || [ ! -e "$new/$name" ] || fail "$name is gone ($phase)"
+    done
+    # A course moved between two files is in one of them, never in neither.
+    if [ "$changed" = "korvanel.dat korvanel.arc" ]; then
+      while IFS= read -r course; do
+        grep -qxF -- "$course" "$data/korvanel.dat" "$data/korvanel.arc" ||
+          fail "a course is in neither the data file nor the archive ($phase): $course"
+      done < "$old/korvanel.dat"
+    fi
+  }
+
+  case "$mode" in
+    baseline)
+      "$completed"
+      success_tune_since "$sound_mark" || [ "$op" = options.sound ] ||
+        fail "the operation played no completed tune"
+      leave
+      terminal_restored
+      snapshot "$new"
+      classify_trace "$data" "$work/trace" > "$work/points" || fail "the trace could not be classified"
+      # Only the calls on the operation's own files are its points.
+      awk -v files=" $changed " 'index(files, " " $4 " ") { print $1, $2, $3 }' "$work/points"
+      # The versions after a completed run, for the fault runs to compare with.
+      rm -rf "${KORVANEL_FAULTS_NEW:?}"
+      cp -a "$new" "$KORVANEL_FAULTS_NEW"
+      cp "$work/trace" "$KORVANEL_FAULTS_NEW.trace"
+      exit 0
+      ;;
+    enospc)
+      if [ "$shows" = box ]; then
+        expected="(Report Error  $number  at"
+      else
+        expected="Error $number:"
+      fi
+      for _ in $(seq 1 200); do
+        screen | grep -qF -- "$expected" && break
+        screen | grep -qE -- "Error  ?[0-9]+[ :]" && ! screen | grep -qF -- "$expected" &&
+          fail "an error other than $number was shown"
+        [ -s "$status" ] && fail "the program ended without showing $expected"
+        sleep 0.1
+      done
+      screen | grep -qF -- "$expected" || fail "the screen never showed: $expected"
+      if [ "$shows" = box ]; then
+        error_sound_since "$sound_mark" || fail "the error box came without the error sound"
+      fi
+      success_tune_since "$sound_mark" && fail "the completed tune sounded after the failure"
+      leave
+      terminal_restored
+      success_tune_since "$sound_mark" && fail "the completed tune sounded later"
+      ;;
+    kill)
+      wait_for_end
+      [ "$(cat "$status")" = 137 ] || fail "exit status $(cat "$status"), not that of SIGKILL"
+      ;;
+  esac
+  new="$KORVANEL_FAULTS_NEW"
+  check_files after
+
+  # One more normal start, without strace.
+  # A server of its own: a new session on the old one could meet it on its way out.
+  rm -f "$status"
+  tmux -L "$socket" kill-server
+  socket="$socket-restart"
+  start_command "$data" env HOME="$home" "$program"
+  leave
+  terminal_restored
+  check_files restart
+  exit 0
+fi
+
+# ---------------------------------------------------------------------------------------
+# The suite: every operation (or those named) counted, then all its points run in
+# parallel, then the table.
+selected=("$@")
+top="$(mktemp -d)"
+trap 'rm -rf "$top"' EXIT
+export KORVANEL_E2E_PREFIX="$top/prefix"
+cmake --install "$build" --prefix "$KORVANEL_E2E_PREFIX" >/dev/null
+jobs="${KORVANEL_FAULT_JOBS:-$(($(nproc) * 3))}"
+
+names=()
+for entry in "${operations[@]}"; do
+  name="${entry%%|*}"
+  if [ ${#selected[@]} -gt 0 ] && ! printf '%s\n' "${selected[@]}" | grep -qxF -- "$name"; then
+    continue
+  fi
+  names+=("$name")
+done
+
+# Counting: a plain traced run of each operation, also in parallel.
+count_one() {
+  mkdir -p "$top/$1"
+  KORVANEL_FAULTS_NEW="$top/$1/new" bash "$self" "$build" --run "$1" baseline \
+    > "$top/$1/points" 2> "$top/$1/count.log"
+}
+export -f count_one
+self="$here/faults_e2e.sh"
+export top build self
+printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'count_one "$@"' _ {} || true
+
+: > "$top/runs"
+for name in "${names[@]}"; do
+  if [ ! -s "$top/$name/points" ]; then
+    echo "COUNT FAILED: $name" >&2
+    sed 's/^/    /' "$top/$name/count.log" >&2
+    continue
+  fi
+  while read -r call nth number; do
+    for mode in enospc kill; do
+      echo "$name $mode $call $nth $number" >> "$top/runs"
+    done
+  done < "$top/$name/points"
+done
+
+run_one() {
+  local log="$top/$1/$2.$3.$4.log"
+  if KORVANEL_FAULTS_NEW="$top/$1/new" bash "$self" "$build" --run "$@" > "$log" 2>&1; then
+    echo "$1 $2 $3 $4 pass" >> "$top/results"
+  else
+    echo "$1 $2 $3 $4 FAIL" >> "$top/results"
+  fi
+}
+export -f run_one
+: > "$top/results"
+xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ < "$top/runs" || true
+
+status=0
+printf '\n%-26s %7s %7s\n' "operation" "tried" "passed"
+for name in "${names[@]}"; do
+  tried=$(awk -v n="$name" '$1 == n' "$top/results" | wc -l)
+  passed=$(awk -v n="$name" '$1 == n && $5 == "pass"' "$top/results" | wc -l)
+  if [ ! -s "$top/$name/points" ]; then
+    printf '%-26s %7s %7s  (count failed)\n' "$name" "-" "-"
+    status=1
+    continue
+  fi
+  printf '%-26s %7d %7d\n' "$name" "$tried" "$passed"
+  [ "$tried" -gt 0 ] && [ "$tried" = "$passed" ] || status=1
+done
+echo
+while read -r name mode call nth result; do
+  [ "$result" = pass ] && continue
+  echo "FAIL: $name, $call #$nth, $mode:"
+  sed 's/^/    /' "$top/$name/$mode.$call.$nth.log" | head -40
+done < "$top/results"
+exit "$status"
