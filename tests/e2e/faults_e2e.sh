@@ -254,8 +254,14 @@ classify_trace() {
     }
     call == "close" {
       path = fdpath(args)
-      if (writing[fd]) point(call, 61, target(path))
+      # A file itself (not a temporary) already synced holds its change: the failed close
+      # comes after the change is in place, which says 57.
+      tail = path
+      sub(/.*\//, "", tail)
+      inPlace = synced[fd] && index(tail, prefix) != 1
+      if (writing[fd]) point(call, inPlace ? 57 : 61, target(path))
       writing[fd] = 0
+      synced[fd] = 0
       next
     }
     call ~ /^(write|pwrite64|writev|pwritev|pwritev2|ftruncate|fchmod|fallocate)$/ {
@@ -268,6 +274,7 @@ classify_trace() {
       # The directory is synced once its change is in place: that failure says 57.
       if (path == dir) point(call, 57, last)
       else point(call, 61, target(path))
+      synced[fd] = 1
       next
     }
     call ~ /^(rename|renameat|renameat2|link|linkat|symlink|symlinkat)$/ {
@@ -321,6 +328,9 @@ if [ "${1:-}" = --run ]; then
   number="${6:-}"
   set -- "$build" "$op.$mode"
   source "$here/e2e_lib.sh"
+  # Named after the run's own directory: a server left behind by any earlier run under
+  # a process number used again can never be met.
+  socket="korvanel-faults-${work##*/}"
 
   line=""
   for entry in "${operations[@]}"; do
