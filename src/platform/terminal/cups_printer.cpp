@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -14,9 +15,8 @@ namespace korvanel::terminal {
 namespace {
 
 // A server that accepts the connection and then stops answering must not hang the
-// program: after this long without progress the request is given up.
+// program: after this long without progress the connection attempt is given up.
 constexpr int kConnectTimeoutMs = 30000;
-constexpr double kAnswerTimeoutSeconds = 30.0;
 
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) {
   return nullptr;
@@ -84,7 +84,7 @@ PrinterFailure classify(http_t* http, PrinterFailure otherwise) {
   }
 }
 
-Connection connectToService() {
+Connection connectToService(double answerTimeoutSeconds) {
   errno = 0;
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                kConnectTimeoutMs, nullptr));
@@ -94,7 +94,7 @@ Connection connectToService() {
         err == ETIMEDOUT ? PrinterFailure::TimedOut : PrinterFailure::ServiceUnavailable,
         std::string("cannot reach the printing service at ") + cupsServer());
   }
-  httpSetTimeout(http.get(), kAnswerTimeoutSeconds, giveUp, nullptr);
+  httpSetTimeout(http.get(), answerTimeoutSeconds, giveUp, nullptr);
   return http;
 }
 
@@ -102,6 +102,12 @@ Connection connectToService() {
 Destination defaultDestination(http_t* http) {
   Destination dest(cupsGetNamedDest(http, nullptr, nullptr));
   if (dest) return dest;
+  // A request that failed on the connection is reported as "not found" too: only a
+  // service that answered has said that it names no default.
+  if (const int err = httpError(http); err != 0) {
+    throw printerError(classify(http, PrinterFailure::ServiceUnavailable),
+                       std::string("the printing service did not answer: ") + std::strerror(err));
+  }
   const ipp_status_t status = cupsLastError();
   if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) return {};
   throw printerError(classify(http, PrinterFailure::Refused), lastErrorText());
@@ -109,29 +115,30 @@ Destination defaultDestination(http_t* http) {
 
 // A job that cannot be completed is cancelled on a connection of its own (the job's
 // own may be broken), so it never waits in the queue for a later start of the service.
-void cancelJob(const char* destination, int job) {
+void cancelJob(const char* destination, int job, double answerTimeoutSeconds) {
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
                                kConnectTimeoutMs, nullptr));
   if (!http) return;
-  httpSetTimeout(http.get(), kAnswerTimeoutSeconds, giveUp, nullptr);
+  httpSetTimeout(http.get(), answerTimeoutSeconds, giveUp, nullptr);
   cupsCancelJob2(http.get(), destination, job, 0);
 }
 
 }  // namespace
 
-CupsPrinter::CupsPrinter() {
+CupsPrinter::CupsPrinter(double answerTimeoutSeconds)
+    : answerTimeoutSeconds_(answerTimeoutSeconds) {
   cupsSetPasswordCB2(noPassword, nullptr);
 }
 
 bool CupsPrinter::hasDefaultPrinter() {
   SigpipeBlocked quiet;
-  Connection http = connectToService();
+  Connection http = connectToService(answerTimeoutSeconds_);
   return defaultDestination(http.get()) != nullptr;
 }
 
 void CupsPrinter::printJob(std::string_view bytes) {
   SigpipeBlocked quiet;
-  Connection http = connectToService();
+  Connection http = connectToService(answerTimeoutSeconds_);
   Destination dest = defaultDestination(http.get());
   if (!dest) throw printerError(PrinterFailure::NoDefaultPrinter, "no default destination");
   const char* name = dest->name;
@@ -141,7 +148,7 @@ void CupsPrinter::printJob(std::string_view bytes) {
 
   auto fail = [&](PrinterFailure failure) {
     const std::string detail = lastErrorText();
-    cancelJob(name, job);
+    cancelJob(name, job, answerTimeoutSeconds_);
     throw printerError(failure, detail);
   };
   if (cupsStartDocument(http.get(), name, job, "report", CUPS_FORMAT_RAW, 1) !=

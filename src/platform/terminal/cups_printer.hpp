@@ -10,10 +10,14 @@ class CupsPrinter : public Printer {
  public:
   // Installs a password callback that gives no password, so a server that asks for
   // authentication fails the job instead of prompting on the terminal under the screen.
-  CupsPrinter();
+  // A server that stops answering is given up after `answerTimeoutSeconds`.
+  explicit CupsPrinter(double answerTimeoutSeconds = 30.0);
 
   bool hasDefaultPrinter() override;
   void printJob(std::string_view bytes) override;
+
+ private:
+  double answerTimeoutSeconds_;
 };
 
 }  // namespace korvanel::terminal
