@@ -106,11 +106,11 @@ Presenter::Look Presenter::lookFor(const Cell& cell) const {
 
 // What a blank shows: its background, and where the terminal marks them on blanks too,
 // reverse video, underline and blink (some consoles show blink as a bright background).
-// Its foreground and bold cannot be seen, except under the cursor, which takes the
-// cell's colours.
+// Its foreground and bold cannot be seen (reversed, bold can: it brightens the block),
+// except under the cursor, which takes the cell's colours.
 bool Presenter::sameBlank(const Look& a, const Look& b) {
   return a.background == b.background && a.blink == b.blink && a.reverse == b.reverse &&
-         a.underline == b.underline;
+         a.underline == b.underline && (!a.reverse || a.bold == b.bold);
 }
 
 bool Presenter::sameSight(const Shown& shown, const Shown& want, bool exactCell) const {
@@ -124,6 +124,7 @@ Presenter::Look Presenter::lookToWrite(int index, const Look& pen) const {
   if (exact(index) || !blank(want.glyph)) return want.look;
   // A blank takes the pen as it is where only what it cannot show differs.
   if (sameBlank(pen, want.look)) return pen;
+  if (want.look.reverse) return want.look;
   // Otherwise only what it shows changes, or, where that is cheaper in all, it takes what
   // the next glyph on the same background needs, so that glyph costs nothing more.
   Look kept = pen;
