@@ -432,6 +432,8 @@ if [ "${1:-}" = --run ]; then
     [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
     cmp -s "$work/stty.before" "$work/stty.after" ||
       fail "the terminal settings were not restored"
+    [ "$(tmux -L "$socket" display-message -p -t korvanel '#{alternate_on}')" = 0 ] ||
+      fail "the terminal was left on the alternate screen"
   }
 
   # Every file is its old or its new version; $1 is "after" (the faulty run) or "restart"
