@@ -121,8 +121,8 @@ write_options_file() {
 # Names and contents of the data directory.
 listing() { (cd "$data" && for f in *; do echo "$f $(md5sum < "$f")"; done); }
 
-# Runs the set-up of a first start up to the main menu.
-set_up_to_menu() {
+# Types the set-up of a first start, up to the key that saves it.
+set_up() {
   wait_for "Strike any key to continue"
   keys x
   wait_for "I N I T I A L   S E T U P"
@@ -131,6 +131,11 @@ set_up_to_menu() {
   keys "Ann Smith"
   wait_for "Ann Smith"
   keys F10
+}
+
+# Runs the set-up of a first start up to the main menu.
+set_up_to_menu() {
+  set_up
   wait_for "M A I N   M E N U"
 }
 

@@ -31,7 +31,7 @@ operations=(
   "startup.archive_created|setup_no_archive|korvanel.arc|notice||keys_title|done_main_menu"
   "startup.data_created|setup_no_data|korvanel.dat|notice||keys_title|done_main_menu"
   "startup.restore|setup_restore|korvanel.dat|notice||keys_restore|done_main_menu"
-  "setup.options_file|setup_no_options|korvanel.cfg|notice||keys_initial_setup|done_main_menu"
+  "setup.options_file|setup_no_options|korvanel.cfg|notice||set_up|done_main_menu"
   "startup.backup|setup_old_backup|korvanel.bak|box||keys_title|done_main_menu"
   "options.factor|setup_samples|korvanel.cfg|box|reach_factor|keys_f10|done_options_menu"
   "options.sound|setup_samples|korvanel.cfg|box|reach_sound|keys_enter|done_options_menu"
@@ -159,15 +159,6 @@ reach_text_file() { to_main_menu; keys 4; wait_for "R E P O R T S   M E N U"; ke
 # --- keys that perform the operation ----------------------------------------------------
 keys_title() { wait_for "Strike any key to continue"; keys x; }
 keys_restore() { keys_title; wait_for "Restore the courses from the backup (Y/N)?"; keys y; }
-keys_initial_setup() {
-  keys_title
-  wait_for "I N I T I A L   S E T U P"
-  keys x
-  wait_for "PERSONAL DATA"
-  keys "Ann Smith"
-  wait_for "Ann Smith"
-  keys F10
-}
 keys_f10() { keys F10; }
 keys_enter() { keys Enter; }
 keys_b() { keys b; }
