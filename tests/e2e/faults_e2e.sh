@@ -40,6 +40,7 @@ operations=(
   "options.personal_data|setup_samples|korvanel.cfg|box|reach_personal_data|keys_f10|done_options_menu"
   "options.print|setup_samples|korvanel.cfg|box|reach_print_options|keys_f10|done_options_menu"
   "records.add|setup_samples|korvanel.dat|box|reach_add|keys_f10|done_ceu_menu"
+  "records.add_after_end_mark|setup_end_mark|korvanel.dat|box|reach_add|keys_f10|done_ceu_menu"
   "records.edit|setup_samples|korvanel.dat|box|reach_edit|keys_save_edit|done_ceu_menu"
   "records.delete_one|setup_samples|korvanel.dat|box|reach_delete|keys_b|done_deleted"
   "records.delete_group|setup_samples|korvanel.dat|box|reach_delete_group|keys_y|done_deleted"
@@ -49,6 +50,7 @@ operations=(
   "archive.group|setup_samples|korvanel.dat korvanel.arc|box|reach_archive_group|keys_y|done_archived"
   "archive.purge|setup_samples|korvanel.arc|box|reach_purge|keys_y|done_purged"
   "reports.text_file|setup_samples|KORVANEL.TXT|box|reach_text_file|keys_f10|done_text_file"
+  "reports.text_file_overwrite|setup_old_text_file|KORVANEL.TXT|box|reach_text_file_overwrite|keys_y|done_text_file"
 )
 
 # --- set-ups of the data directory ($data holds the companion files already) ------------
@@ -63,6 +65,10 @@ setup_no_archive() { setup_samples; rm "$data/korvanel.arc"; }
 setup_no_data() { setup_samples; rm "$data/korvanel.dat" "$data/korvanel.bak"; }
 setup_restore() { setup_samples; rm "$data/korvanel.dat"; }
 setup_no_options() { setup_samples; rm "$data/korvanel.cfg"; }
+# A data file that ends with an end-of-file mark: an append writes the file anew.
+setup_end_mark() { setup_samples; printf '\032' >> "$data/korvanel.dat"; }
+# A report file of an earlier run, to be overwritten.
+setup_old_text_file() { setup_samples; printf 'AN EARLIER REPORT\r\n' > "$data/KORVANEL.TXT"; }
 # A backup that differs from the data file, so its old and new versions can be told apart.
 setup_old_backup() { setup_samples; head -n 10 "$samples/korvanel.dat" > "$data/korvanel.bak"; }
 
@@ -154,6 +160,7 @@ reach_archive_group() {
   wait_for "Continue with Group Archive (Yes/No)?"
 }
 reach_purge() { to_archive_menu; keys p; wait_for "Proceed with PURGE"; }
+reach_text_file_overwrite() { reach_text_file; keys F10; wait_for "File Already Exists - Overwrite"; }
 reach_text_file() { to_main_menu; keys 4; wait_for "R E P O R T S   M E N U"; keys 3; wait_for "SAVE TO TEXT FILE"; }
 
 # --- keys that perform the operation ----------------------------------------------------
@@ -235,7 +242,8 @@ classify_trace() {
       newfd = result
       sub(/<.*/, "", newfd)
       if (args ~ /O_WRONLY|O_RDWR|O_CREAT/) {
-        writing[newfd] = 1
+        # Its close counts once something was written through it or it made the file.
+        writing[newfd] = args ~ /O_CREAT/
         if (path != dir) last = target(path)
         point(call, 61, target(path))
       } else {
@@ -257,6 +265,7 @@ classify_trace() {
     }
     call ~ /^(write|pwrite64|writev|pwritev|pwritev2|ftruncate|fchmod|fallocate)$/ {
       path = fdpath(args)
+      writing[fd] = 1
       point(call, 61, target(path))
       next
     }
@@ -441,7 +450,9 @@ if [ "${1:-}" = --run ]; then
           ;;
       esac
       if [ "$phase" = restart ] && [ "$name" = korvanel.bak ]; then
-        cmp -s "$path" "$data/korvanel.dat" || fail "the backup of the restart is not the data file"
+        # The records of the data file, written again: an end-of-file mark is not copied.
+        tr -d '\032' < "$data/korvanel.dat" | cmp -s "$path" - ||
+          fail "the backup of the restart is not the data file"
         continue
       fi
       [ -f "$old/$name" ] && cmp -s "$old/$name" "$path" && continue
