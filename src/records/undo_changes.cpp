@@ -44,10 +44,11 @@ std::vector<CourseRecord> readBackup(ProgramState& state) {
   showMessageBox(state, 10, kCheckingText);
   setColour(state, ColourRole::MessageBoxHighlight);
 
-  const std::string bytes = state.platform.files.read(kBackupFileName, loc::undoReadBackup);
-  RecordReader reader(bytes);
+  // Streamed, as every record file is read: a backup too large to read whole is refused
+  // for what it is, more records than the table holds.
+  RecordFileReader reader(state.platform.files, kBackupFileName, loc::undoReadBackup);
   std::vector<CourseRecord> records;
-  while (auto record = reader.readRecordLine(loc::undoReadBackup)) {
+  while (auto record = reader.next()) {
     if (static_cast<int>(records.size()) >= state.records.recordCapacity) {
       throw KorvanelError(errnum::indexOutOfRange, loc::undoCheckBackup,
                           "the backup holds more records than the table");

@@ -155,10 +155,17 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
     int location;
   };
   std::string overCapacity = linesOf(courses(301));
+  // Larger than any file the program reads whole: still read as records, and refused for
+  // having more than the table holds.
+  const std::string longItem(4000, 'x');
+  CourseRecord wide{"01", "02", "2001", longItem, longItem, longItem, longItem, longItem, longItem};
+  std::string overReadCap;
+  for (int i = 0; i < 720; ++i) overReadCap += writeRecordLine(wide);
   const Case cases[] = {
       {"missing", "", loc::undoReadBackup},
       {"ends inside a record", "\"01\",\"02\",\"2001\",\"cut", loc::undoReadBackup},
       {"more than 300 records", overCapacity, loc::undoCheckBackup},
+      {"more than 300 records in over 16 MiB", overReadCap, loc::undoCheckBackup},
       {"an item longer than the reader keeps",
        "\"01\",\"02\",\"2001\",\"" + std::string(5000, 'x') + "\",\"\",\"\",\"\",\"\",\"\"\r\n",
        loc::undoCheckBackup},
