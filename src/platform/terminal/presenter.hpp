@@ -17,9 +17,10 @@ wchar_t terminalGlyph(std::uint8_t byte, bool unicode);
 
 // Shows a ScreenModel on a terminal. It keeps a copy of what the terminal shows, the
 // colours it was left in and where its cursor stands, and sends only the cells that
-// differ, each way of getting there priced in bytes: a pointer move costs two cursor
-// moves and six glyphs. The colours stay set between updates; every way out (the
-// terminal's own end, a suspension, the signal handlers) puts them back.
+// differ, in one write, each way of getting there priced in bytes: a pointer move costs
+// two cursor moves, two colour changes and six glyphs. The colours stay set between
+// updates; every way out (the terminal's own end, a suspension, the signal handlers)
+// puts them back.
 class Presenter {
  public:
   static constexpr std::chrono::milliseconds kFlushInterval{15};
