@@ -16,6 +16,7 @@
 # does not know fails the count instead of being skipped.
 set -euo pipefail
 
+command -v strace >/dev/null || { echo "strace is needed for the fault-injection suite" >&2; exit 1; }
 here="$(cd "$(dirname "$0")" && pwd)"
 samples="$(cd "$here/../records/data" && pwd)"
 build="$1"
@@ -497,6 +498,8 @@ if [ "${1:-}" = --run ]; then
       fi
       for _ in $(seq 1 200); do
         screen | grep -qF -- "$expected" && break
+        screen | grep -qE -- "have been (deleted|archived)|Successfully|Text File Created" &&
+          fail "a success box was shown"
         screen | grep -qE -- "Error  ?[0-9]+[ :]" && ! screen | grep -qF -- "$expected" &&
           fail "an error other than $number was shown"
         [ -s "$status" ] && fail "the program ended without showing $expected"
