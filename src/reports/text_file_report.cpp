@@ -8,6 +8,7 @@
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/cp437.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
 #include "reports/report_pass.hpp"
@@ -43,8 +44,11 @@ std::string upperCase(std::string_view text) {
 }
 
 // The current directory for row 12; a path too long for the row keeps its end, which
-// names the directory, behind a leading "...".
-std::string shownDirectory(std::string path) {
+// names the directory, behind a leading "...". The file system names it in UTF-8; the
+// screen shows code page 437, one byte a cell, so the path is converted before it is
+// measured.
+std::string shownDirectory(std::string_view directory) {
+  std::string path = cp437::fromUtf8(directory);
   if (path.size() > kPathRoom) path = "..." + path.substr(path.size() - (kPathRoom - 3));
   return path;
 }

@@ -300,5 +300,35 @@ TEST(TextFileForm, ALongDirectoryKeepsItsEndVisible) {
   EXPECT_TRUE(row.ends_with("/the-end.")) << row;
 }
 
+TEST(TextFileForm, TheDirectoryShowsItsOwnLettersOneCellEach) {
+  // The file system names directories in UTF-8; the screen holds one code-page byte a cell.
+  struct Case {
+    std::vector<std::string> parts;  // below a temporary directory
+    bool whole;                      // the whole path fits the row
+    std::string shownEnd;            // what row 12 ends with
+  };
+  const Case cases[] = {
+      {{"café"}, true, "/café."},
+      {{std::string(60, 'x'), "été-2026"}, false, std::string(49, 'x') + "/été-2026."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shownEnd);
+    testing::TempDirectory top;
+    std::filesystem::path deep = top.path();
+    for (const std::string& part : c.parts) deep /= part;
+    std::filesystem::create_directories(deep);
+    testing::TestPlatform tp(std::make_unique<PosixFiles>(deep.string()));
+    ProgramState state(tp.platform);
+    EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+    const std::string shown = textAt(tp.screen, 12, 19, 62);
+    if (c.whole) {
+      EXPECT_EQ(trimmedRow(tp.screen, 12), "     directory of " + deep.string() + ".");
+    } else {
+      EXPECT_EQ(shown, "..." + c.shownEnd) << "the row's last 62 cells";
+    }
+    EXPECT_TRUE(trimmedRow(tp.screen, 12).ends_with(c.shownEnd)) << trimmedRow(tp.screen, 12);
+  }
+}
+
 }  // namespace
 }  // namespace korvanel::reportstest
