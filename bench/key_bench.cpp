@@ -57,6 +57,7 @@ constexpr double kLatencyFactor = 10.0;
 // An answer is over when the terminal has been quiet this long; the quiet time itself
 // is not part of the latency (that ends with the last byte).
 constexpr auto kQuiet = 40ms;
+constexpr std::chrono::milliseconds kFirstAnswer = 5000ms;
 
 struct Sample {
   std::size_t bytes = 0;
@@ -112,8 +113,17 @@ class Terminal {
       throw std::runtime_error("cannot type on the terminal");
     return collect(sent, quiet);
   }
-  // Whatever comes until the terminal is quiet (the first screen).
-  Sample settle() { return collect(Clock::now(), kQuiet); }
+  // Whatever comes until the screen shows `text` (the first screen): a start on a busy
+  // machine may be silent for longer than the quiet time before it draws anything.
+  Sample settleUntil(const std::string& text) {
+    Sample total;
+    const auto sent = Clock::now();
+    while (!shows(text) && Clock::now() - sent < kFirstAnswer) {
+      const Sample part = collect(Clock::now(), kQuiet);
+      total.bytes += part.bytes;
+    }
+    return total;
+  }
   // Sends the child a signal and collects the answer.
   Sample signal(int sig) {
     const auto sent = Clock::now();
@@ -144,7 +154,10 @@ class Terminal {
     char buffer[16384];
     for (;;) {
       pollfd fd{master_, POLLIN, 0};
-      if (::poll(&fd, 1, static_cast<int>(quiet.count())) <= 0) break;
+      // The answer may start late on a loaded machine; only a pause after its first bytes
+      // ends it, so no answer is split between two keys.
+      const auto wait = s.bytes == 0 ? kFirstAnswer : quiet;
+      if (::poll(&fd, 1, static_cast<int>(wait.count())) <= 0) break;
       ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
       last = Clock::now();
@@ -290,7 +303,7 @@ Results measureProgram(const std::string& type, int keys) {
   Results r;
   Terminal t;
   t.start(type, [](int fd) { runProgram(fd); });
-  t.settle();
+  t.settleUntil("M A I N   M E N U");
   if (!t.shows("M A I N   M E N U")) throw std::runtime_error("the main menu did not appear");
   // A resize (to the same size) makes the program draw everything again.
   r.redrawBytes = t.signal(SIGWINCH).bytes;
@@ -332,7 +345,7 @@ Figures measureLess(const std::string& type, int keys) {
   {
     Terminal t;
     t.start(type, [&file](int) { runLess(file); });
-    t.settle();
+    t.settleUntil("Continuing education");
     if (!t.shows("Continuing education")) throw std::runtime_error("less did not start");
     for (int i = 0; i < keys; ++i) figures.add(t.press("j"));
     t.press("q");
