@@ -519,6 +519,18 @@ if [ "${1:-}" = --run ]; then
       [ "$(cat "$status")" = 137 ] || fail "exit status $(cat "$status"), not that of SIGKILL"
       ;;
   esac
+  # The fault fell on the call it was meant for: strace marks a returned error, and a
+  # killed process's last call is the one it died in.
+  wait
+  case "$mode" in
+    enospc)
+      [ "$(grep -c '(INJECTED)' "$work/trace")" = 1 ] || fail "not exactly one call failed"
+      hit="$(grep '(INJECTED)' "$work/trace")"
+      ;;
+    kill) hit="$(grep -B1 -F '+++ killed by SIGKILL +++' "$work/trace" | head -n 1)" ;;
+  esac
+  [[ "$(sed -E 's/^[0-9]+ +//' <<< "$hit")" == "$call("* ]] ||
+    fail "the fault did not fall on $call #$nth but on: $hit"
   new="$KORVANEL_FAULTS_NEW"
   check_files after
 
