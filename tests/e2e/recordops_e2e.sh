@@ -70,21 +70,41 @@ set_code_filter() {
   wait_for "M A I N   M E N U"
 }
 
+# The sample courses in the data directory and an archive that already holds records (the
+# last three of them), both copied to original.dat and original.arc in the work directory;
+# the program started up to its main menu.
+start_with_archive() {
+  copy_companions
+  write_options_file
+  cp "$samples/korvanel.dat" "$data/korvanel.dat"
+  tail -n 3 "$samples/korvanel.dat" > "$data/korvanel.arc"
+  cp "$data/korvanel.dat" "$work/original.dat"
+  cp "$data/korvanel.arc" "$work/original.arc"
+  start
+  wait_for "Strike any key to continue"
+  keys x
+  wait_for "M A I N   M E N U"
+}
+
+# Undo from the CEU file menu: the data file is original.dat again, the backup unchanged
+# and the archive file as given ($1): undo never touches it.
+undo_to_start() {
+  keys u
+  wait_for "Proceed with UNDO"
+  keys y
+  wait_for "Changes Successfully Undone"
+  keys x
+  wait_for "C E U   F I L E   M E N U"
+  expect_file "$work/original.dat" korvanel.dat
+  expect_file "$work/original.dat" korvanel.bak
+  expect_file "$1" korvanel.arc
+}
+
 case "$journey" in
   sort_archive_undo)
-    copy_companions
-    write_options_file
-    cp "$samples/korvanel.dat" "$data/korvanel.dat"
-    # An archive that already holds records.
-    tail -n 3 "$samples/korvanel.dat" > "$data/korvanel.arc"
+    start_with_archive
     original="$work/original.dat"
     original_archive="$work/original.arc"
-    cp "$data/korvanel.dat" "$original"
-    cp "$data/korvanel.arc" "$original_archive"
-    start
-    wait_for "Strike any key to continue"
-    keys x
-    wait_for "M A I N   M E N U"
 
     # Sort by name, ascending.
     keys 1
@@ -124,15 +144,7 @@ case "$journey" in
     wait_for "M A I N   M E N U"
     keys 1
     wait_for "C E U   F I L E   M E N U"
-    keys u
-    wait_for "Proceed with UNDO"
-    keys y
-    wait_for "Changes Successfully Undone"
-    keys x
-    wait_for "C E U   F I L E   M E N U"
-    expect_file "$original" korvanel.dat
-    expect_file "$archived" korvanel.arc
-    expect_file "$original" korvanel.bak
+    undo_to_start "$archived"
 
     # Purge: the archive is emptied, the data file untouched.
     keys 6
@@ -154,20 +166,12 @@ case "$journey" in
     expect_file "$original" korvanel.dat
     ;;
   delete_group_sorts)
-    copy_companions
-    write_options_file
-    cp "$samples/korvanel.dat" "$data/korvanel.dat"
-    tail -n 3 "$samples/korvanel.dat" > "$data/korvanel.arc"
+    start_with_archive
     original="$work/original.dat"
     archive="$work/archive.arc"
     expected="$work/expected.dat"
     next="$work/next.dat"
-    cp "$data/korvanel.dat" "$original"
-    cp "$data/korvanel.arc" "$archive"
-    start
-    wait_for "Strike any key to continue"
-    keys x
-    wait_for "M A I N   M E N U"
+    cp "$work/original.arc" "$archive"
 
     # One record, the second of the list, goes without a question.
     keys 1
@@ -242,15 +246,7 @@ case "$journey" in
     done
 
     # Undo brings back the data file of the start; the archive keeps what it took.
-    keys u
-    wait_for "Proceed with UNDO"
-    keys y
-    wait_for "Changes Successfully Undone"
-    keys x
-    wait_for "C E U   F I L E   M E N U"
-    expect_file "$original" korvanel.dat
-    expect_file "$original" korvanel.bak
-    expect_file "$archive" korvanel.arc
+    undo_to_start "$archive"
     keys 6
     wait_for "M A I N   M E N U"
     leave_from_menu
