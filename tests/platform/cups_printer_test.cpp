@@ -17,10 +17,34 @@
 namespace korvanel {
 namespace {
 
+// Reads one HTTP request (headers and a body of Content-Length bytes); false at the end.
+bool readRequest(int client) {
+  std::string request;
+  char buffer[4096];
+  std::size_t headerEnd;
+  while ((headerEnd = request.find("\r\n\r\n")) == std::string::npos) {
+    const ssize_t n = ::read(client, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    request.append(buffer, static_cast<std::size_t>(n));
+  }
+  std::size_t length = 0;
+  for (const char* name : {"Content-Length:", "content-length:"}) {
+    if (const auto at = request.find(name); at != std::string::npos && at < headerEnd) {
+      length = std::stoul(request.substr(at + std::strlen(name)));
+    }
+  }
+  while (request.size() < headerEnd + 4 + length) {
+    const ssize_t n = ::read(client, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    request.append(buffer, static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
 // A listening socket at `path` that plays a broken printing service.
 class FakeService {
  public:
-  enum class Kind { Silent, HangsUp };
+  enum class Kind { Silent, HangsUp, Forbids, AsksForPassword };
 
   FakeService(const std::string& path, Kind kind) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
     sockaddr_un address{};
@@ -37,6 +61,22 @@ class FakeService {
         for (int client; (client = ::accept(fd, nullptr, nullptr)) >= 0;) ::close(client);
       });
     }
+    // The others answer every request with a refusal, as a service whose policy does not
+    // let this user ask.
+    if (kind == Kind::Forbids || kind == Kind::AsksForPassword) {
+      const std::string answer =
+          kind == Kind::Forbids
+              ? "HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\n\r\n"
+              : "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\n"
+                "Content-Length: 0\r\n\r\n";
+      thread_ = std::thread([fd = fd_, answer] {
+        for (int client; (client = ::accept(fd, nullptr, nullptr)) >= 0;) {
+          while (readRequest(client) && ::write(client, answer.data(), answer.size()) > 0) {
+          }
+          ::close(client);
+        }
+      });
+    }
   }
   ~FakeService() {
     ::shutdown(fd_, SHUT_RDWR);  // wakes the accepting thread
@@ -51,8 +91,8 @@ class FakeService {
   std::thread thread_;
 };
 
-// A service that cannot be asked must never pass for one that names no default printer:
-// each failure has its own number and location.
+// A service that cannot be asked, or will not answer, must never pass for one that names
+// no default printer: each failure has its own number and location.
 TEST(CupsPrinter, AServiceThatFailsToAnswerIsAnErrorNotAMissingDefaultPrinter) {
   const testing::TempDirectory dir;
   const std::string socketPath = (dir / "service.sock").string();
@@ -79,6 +119,14 @@ TEST(CupsPrinter, AServiceThatFailsToAnswerIsAnErrorNotAMissingDefaultPrinter) {
        loc::printerTimedOut},
       {"hangs up at once", FakeService::Kind::HangsUp, false, errnum::deviceUnavailable,
        loc::printerServiceUnavailable},
+      // A refusal to name the default printer is no missing default printer.
+      {"forbids the question", FakeService::Kind::Forbids, false, errnum::deviceFault,
+       loc::printerRefused},
+      {"forbids the job", FakeService::Kind::Forbids, true, errnum::deviceFault,
+       loc::printerRefused},
+      // No password is given, so the question fails instead of prompting.
+      {"asks for a password", FakeService::Kind::AsksForPassword, false, errnum::deviceFault,
+       loc::printerRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -108,6 +108,13 @@ Destination defaultDestination(http_t* http) {
     throw printerError(classify(http, PrinterFailure::ServiceUnavailable),
                        std::string("the printing service did not answer: ") + std::strerror(err));
   }
+  // So is a refusal to tell (a policy that forbids it, a password asked for and not
+  // given): only an answer given under HTTP's OK says that there is no default.
+  if (const http_status_t answer = httpGetStatus(http); answer != HTTP_STATUS_OK) {
+    throw printerError(
+        classify(http, PrinterFailure::Refused),
+        std::string("the printing service refused to name its default: ") + httpStatus(answer));
+  }
   const ipp_status_t status = cupsLastError();
   if (status == IPP_STATUS_OK || status == IPP_STATUS_ERROR_NOT_FOUND) return {};
   throw printerError(classify(http, PrinterFailure::Refused), lastErrorText());
