@@ -34,6 +34,14 @@ constexpr std::size_t kPieceSize = 65536;
   throw KorvanelError(errorNumberFromErrno(err), location, detail);
 }
 
+// A file its owner made read-only stays as it is, as the read-only attribute of the
+// system the files come from kept it: the rename of a replace passes over the file's own
+// permissions (and root's open passes over them as well), so they are asked first.
+void requireWritable(const std::string& path, mode_t mode, int location) {
+  if ((mode & 0222) == 0) fail(EACCES, location, path);
+  if (::access(path.c_str(), W_OK) != 0) fail(errno, location, path);
+}
+
 [[noreturn]] void failNotPlain(int location, const std::string& path) {
   throw KorvanelError(errnum::pathFileAccess, location, path + ": not a plain file");
 }
@@ -339,6 +347,7 @@ void PosixFiles::replaceWith(const std::string& target, int location,
   struct stat old {};
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) failNotPlain(location, target);
+  if (hadOld) requireWritable(target, old.st_mode, location);
 
   const std::string temporary = pathOf(temporaryNameFor(target));
   // 0666 here lets the kernel apply the umask to a new file. A leftover of the same name
@@ -412,6 +421,11 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
     created = true;
   }
   FileDescriptor fd(rawFd);
+  if (!created) {
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) fail(errno, location, path);
+    requireWritable(path, info.st_mode, location);
+  }
 
   DataEnd end;
   if (oldLength > 0 && !scanForEndMark(fd.get(), oldLength, end)) fail(errno, location, path);

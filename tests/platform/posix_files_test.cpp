@@ -219,6 +219,38 @@ TEST_F(PosixFilesTest, ReplaceCreatesWithTheUmaskAndKeepsOldPermissions) {
   EXPECT_EQ(dir.readFile("OLD.DAT"), "b");
 }
 
+TEST_F(PosixFilesTest, AReadOnlyFileIsNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::string old;
+    std::function<void()> action;
+  };
+  dir.writeFile("SOURCE", "copied");
+  const Case cases[] = {
+      {"replace", "A\r\n", [&] { files.replace("KORVANEL.DAT", "new", kLocation); }},
+      {"copy", "A\r\n", [&] { files.copy("SOURCE", "KORVANEL.DAT", kLocation); }},
+      {"append", "A\r\n", [&] { files.append("KORVANEL.DAT", "B\r\n", kLocation); }},
+      // Behind an end mark the append writes the file anew.
+      {"append with a mark", "A\r\n\x1a",
+       [&] { files.append("KORVANEL.DAT", "B\r\n", kLocation); }},
+  };
+  const auto readOnly = std::filesystem::perms(0444);
+  for (const auto& c : cases) {
+    dir.writeFile("KORVANEL.DAT", c.old);
+    std::filesystem::permissions(dir.path() / "KORVANEL.DAT", readOnly);
+    try {
+      c.action();
+      ADD_FAILURE() << c.what << ": a read-only file was written";
+    } catch (const KorvanelError& e) {
+      EXPECT_EQ(e.number(), errnum::permissionDenied) << c.what;
+      EXPECT_EQ(e.location(), kLocation) << c.what;
+    }
+    EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.old) << c.what;
+    EXPECT_EQ(dir.fileNames(), (Names{"KORVANEL.DAT", "SOURCE"})) << c.what;
+    std::filesystem::permissions(dir.path() / "KORVANEL.DAT", std::filesystem::perms(0644));
+  }
+}
+
 TEST_F(PosixFilesTest, ShortAndInterruptedWritesStillWriteEverything) {
   std::string content(10000, 'q');
   // Every byte but the end-of-file mark, which would end the data.
