@@ -332,6 +332,7 @@ if [ "${1:-}" = --run ]; then
   # Named after the run's own directory: a server left behind by any earlier run under
   # a process number used again can never be met.
   socket="korvanel-faults-${work##*/}"
+  sockets=("$socket")  # the servers the library's clean-up ends
 
   line=""
   for entry in "${operations[@]}"; do
@@ -539,6 +540,7 @@ if [ "${1:-}" = --run ]; then
   rm -f "$status"
   tmux -L "$socket" kill-server
   socket="$socket-restart"
+  sockets+=("$socket")
   start_command "$data" env HOME="$home" "$program"
   leave
   terminal_restored
