@@ -212,8 +212,9 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
   std::vector<char> buffer(kPieceSize);
   RecordLineCount out;
 
-  // One line is nine double-quoted items separated by commas, ended by CR LF, a lone LF
-  // or the end of the data. Once a line breaks that, or the data end at a mark, only
+  // One line is nine double-quoted items separated by commas, ended by CR LF, a lone CR,
+  // a lone LF or the end of the data; blanks and empty lines between lines are skipped,
+  // as the loader skips them. Once a line breaks that, or the data end at a mark, only
   // harmless bytes may follow.
   enum class State { ItemStart, InQuote, AfterQuote, AfterCr, Rest };
   State state = State::ItemStart;
@@ -249,6 +250,7 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
       bool broken = false;
       switch (state) {
         case State::ItemStart:
+          if (items == 0 && isBlankOrLineEnd(c)) break;
           broken = c != '"';
           if (!broken) state = State::InQuote;
           break;
@@ -272,11 +274,12 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
           }
           break;
         case State::AfterCr:
-          if (c == '\n') {
-            lineDone();
-          } else {
-            broken = true;
-          }
+          // A lone CR ended the line; this byte belongs to what follows it.
+          lineDone();
+          if (c == '\n' || isBlankOrLineEnd(c)) break;
+          lineHasContent = !isHarmless(c);
+          broken = c != '"';
+          if (!broken) state = State::InQuote;
           break;
         case State::Rest:
           break;

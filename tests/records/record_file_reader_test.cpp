@@ -155,7 +155,15 @@ TEST_F(RecordFileReaderTest, CountRecordLinesCountsOnlyProgramWrittenLinesFromTh
       {"eight items", eight, 0, true},
       {"ten items", "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n", 0, true},
       {"junk after two lines", linesOf(2) + "junk", 2, true},
-      {"a blank line before the records", "\r\n" + linesOf(2), 0, true},
+      // The loader skips blanks and empty lines, so the courses behind them count.
+      {"a blank line before the records", "\r\n" + linesOf(2), 2, false},
+      {"blanks and empty lines between records", linesOf(1) + " \r\n\n  " + linesOf(2), 3, false},
+      {"lone carriage returns",
+       "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\r\"a\",\"b\",\"c\",\"d\",\"e\","
+       "\"f\",\"g\",\"h\",\"i\"\r",
+       2, false},
+      {"junk after a lone carriage return", linesOf(1).substr(0, linesOf(1).size() - 1) + "junk", 1,
+       true},
       {"a final end-of-file mark", linesOf(2) + "\x1a\r\n", 2, false},
       {"records behind an end-of-file mark", linesOf(2) + "\x1a" + linesOf(1), 2, true},
       {"a mark inside a line", linesOf(2) + "\"01\",\"0\x1a", 2, true},
