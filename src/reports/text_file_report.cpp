@@ -109,8 +109,8 @@ std::optional<std::string> askFileName(ProgramState& state) {
   }
 }
 
-// Builds the file in memory and writes it once, whole; ESC writes what the Part keeps
-// (the heading and the records so far) the same way, so a failure never leaves half a
+// Builds the file in memory and writes it once, whole; ESC keeps what was built so far
+// (the heading and the records so far) and writes it the same way, so a failure never leaves half a
 // file behind and an agreed overwrite is never left truncated.
 void writeTextFile(ProgramState& state, const std::string& fileName, int recordCount) {
   std::string content =

@@ -55,7 +55,7 @@ TEST(RecordReader, ReadsItemsByTheReaderRules) {
   };
   const std::string crlf = "\r\n";
   const Case cases[] = {
-      {"the documented example", kInfectionLine + crlf, {kInfection}, 0},
+      {"a typical record", kInfectionLine + crlf, {kInfection}, 0},
       {"an empty name and empty fields", kNoNameLine + crlf, {kNoName}, 0},
       {"two records in order",
        kInfectionLine + crlf + kNoNameLine + crlf,
