@@ -273,6 +273,11 @@ TEST_F(StartupTest, AMissingDataFileAsksBeforeAnythingIsWrittenAndNeverLosesTheC
 // What the question says, and when it is not asked at all: a data file that exists (also
 // an empty one) is loaded as it is, and a backup with no course in it has none to keep.
 TEST_F(StartupTest, TheQuestionNamesTheCoursesReadAndIsAskedOnlyWhenABackupHoldsSome) {
+  // A hand-edited backup: CR LF line ends turned into lone CRs.
+  const auto lone = [](std::string bytes) {
+    std::erase(bytes, '\n');
+    return bytes;
+  };
   struct Case {
     const char* name;
     bool dataFileThere;
@@ -286,6 +291,8 @@ TEST_F(StartupTest, TheQuestionNamesTheCoursesReadAndIsAskedOnlyWhenABackupHolds
        "from an earlier run holds 3 courses that can be read.", false},
       {"one course and a damaged rest", false, records(1) + "\x01junk\r\n" + records(2), true,
        "from an earlier run holds 1 course that can be read.", true},
+      {"a blank first line, then lines ended by a lone CR", false, "\r\n" + lone(records(2)), true,
+       "from an earlier run holds 2 courses that can be read.", false},
       {"an empty data file", true, records(3), false, "", false},
       {"an empty backup", false, "", false, "", false},
       {"junk in the backup", false, std::string("\x01\x02\xff junk, more junk\r\n", 22), false, "",
