@@ -59,7 +59,9 @@ case "$journey" in
     } > "$edited"
     expect_data_file "$edited"
 
-    # Leaving the form unchanged writes nothing.
+    # Leaving the form unchanged writes nothing: the same bytes written again would be a
+    # new file (a replace renames a new inode into place), so the inode is compared too.
+    inode="$(stat -c %i "$data/korvanel.dat")"
     keys e
     wait_for "Type Letter of Record to Edit"
     keys a
@@ -67,6 +69,7 @@ case "$journey" in
     keys Escape
     wait_for "C E U   F I L E   M E N U"
     expect_data_file "$edited"
+    [ "$(stat -c %i "$data/korvanel.dat")" = "$inode" ] || fail "the unchanged form rewrote the data file"
 
     keys 6
     wait_for "M A I N   M E N U"
