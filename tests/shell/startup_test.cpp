@@ -501,8 +501,10 @@ TEST_F(StartupTest, HostileFilesInPlaceOfEachFileStartIntoAClearMessage) {
       }
       fresh.keyboard.type("t").type("n");  // "Try again": no
       EXPECT_EQ(startProgram(start.state), 0);
-      const std::string shown = fresh.screen.dump();
-      // The screen was cleared at the end; the notice was the last thing drawn before.
+      // The screen is cleared at the end; the notice was the last thing drawn before, and
+      // is looked at on the start below.
+      EXPECT_EQ(fresh.screen.dump().find("cannot use its file"), std::string::npos)
+          << fresh.screen.dump();
       EXPECT_EQ(fresh.keyboard.pending(), 0u);
       std::map<std::string, std::string> after;
       for (const std::string& n : fresh.dir.fileNames()) {
