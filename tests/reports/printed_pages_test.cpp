@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -215,8 +216,11 @@ TEST(PrintedPages, RecordLinesFollowTheColumnsAndTheDollarStandsOnAPagesFirstLin
                              "     0.0"
                              "      0.00"
                              "   CEMO";
-  EXPECT_EQ(afterFirstHeader(pages, header), at(5, first) + at(5, second));
-  EXPECT_EQ(second.size(), 75u);
+  const std::string printed = afterFirstHeader(pages, header);
+  EXPECT_EQ(printed, at(5, first) + at(5, second));
+  // The printed line, not the expectation: all four columns fill the 75 after the margin.
+  const std::size_t secondLine = printed.find("\r\n") + 2;
+  EXPECT_EQ(printed.size() - secondLine, 4u + 75u + 2u) << printed;
 }
 
 TEST(PrintedPages, RecordsWithoutOptionalColumnsAreDateGapAndPaddedName) {
@@ -315,7 +319,8 @@ TEST(PrintedPages, PageTenAndLaterRunToColumnEightyOne) {
   const std::size_t found = pages.bytes().rfind("\f\r\n\r\n\r\n");
   ASSERT_NE(found, std::string::npos);
   EXPECT_EQ(pages.bytes().substr(found + 7, pageLine.size()), pageLine);
-  EXPECT_EQ(pageLine.size() - 2, 81u);
+  const std::size_t lineStart = found + 7;
+  EXPECT_EQ(pages.bytes().find("\r\n", lineStart) - lineStart, 81u) << "the printed page line";
 }
 
 TEST(PrintedPages, TotalsBlockFollowsItsFlagsAndEndsWithRuleFormFeedAndLineEnd) {
@@ -368,8 +373,10 @@ TEST(PrintedPages, TotalsBlockFollowsItsFlagsAndEndsWithRuleFormFeedAndLineEnd) 
     for (const std::string& line : c.lines) expected += line;
     expected += "    " + std::string(75, '=') + "\f\r\n";
     EXPECT_EQ(pages.bytes().substr(before), expected) << c.units << c.hours << c.costs;
-    // Every value ends in column 63.
-    for (const std::string& line : c.lines) EXPECT_EQ(line.size() - 2, 63u);
+    // Every printed value ends in column 63 (the lines between the rules).
+    std::istringstream printed(pages.bytes().substr(before + kRule.size()));
+    for (std::string line; std::getline(printed, line) && line.find('=') == std::string::npos;)
+      EXPECT_EQ(line.size(), 63u + 1u) << "63 columns and the CR: " << line;
   }
 }
 
