@@ -14,6 +14,7 @@
 
 #include "core/numeric_text.hpp"
 #include "platform/error.hpp"
+#include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/testing/test_platform.hpp"
 #include "ui/box.hpp"
@@ -290,6 +291,22 @@ TEST_F(SuppliedErrorFile, HasAnEntryForEveryErrorNumber) {
     firstLines.insert(entry.firstLine);
   }
   EXPECT_EQ(firstLines.size(), numbers.size()) << "two errors share a first line";
+}
+
+// A full disk or a failing device can stop an operation between its two writes (an
+// archive appends the records before it rewrites the data file, so they are then in
+// both files): these entries must not tell the user that nothing changed, nor to just
+// do it again, which would archive the same records twice.
+TEST_F(SuppliedErrorFile, ErrorsThatCanFollowAHalfMadeChangeDoNotClaimNothingChanged) {
+  const std::string file = source();
+  for (const int number : {errnum::diskFull, errnum::deviceIo}) {
+    const ErrorReportState entry = findErrorEntry(file, number, loc::archiveReplaceData);
+    ASSERT_EQ(entry.number, number);
+    for (const std::string& line : {entry.firstLine, entry.secondLine}) {
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("left as it was"))) << number;
+      EXPECT_THAT(line, ::testing::Not(::testing::HasSubstr("try again"))) << number;
+    }
+  }
 }
 
 TEST_F(SuppliedErrorFile, LinesFitTheBoxAndTheCatchAllComesLast) {
