@@ -119,12 +119,15 @@ void checkBackupFile(ProgramState& state, MissingDataFile& answer) {
 
 // The data file must be a plain file that opens; a missing one is restored from the
 // backup or created empty, as the user answered.
-void checkDataFile(ProgramState& state, MissingDataFile answer) {
+void checkDataFile(ProgramState& state, MissingDataFile& answer) {
   Files& files = state.platform.files;
   if (const auto name = files.find(kDataFileName)) {
     files.readAt(*name, 0, 1, loc::startupDataCheck);
     return;
   }
+  // It may have gone since the backup was looked at: a user told that the data file
+  // cannot be used removes it and tries again. The backup's courses are asked about then.
+  if (answer == MissingDataFile::NotAsked) checkBackupFile(state, answer);
   if (answer == MissingDataFile::Restore) {
     files.copy(kBackupFileName, kDataFileName, loc::startupRestore);
   } else {

@@ -272,6 +272,45 @@ TEST_F(StartupTest, AMissingDataFileAsksBeforeAnythingIsWrittenAndNeverLosesTheC
 
 // What the question says, and when it is not asked at all: a data file that exists (also
 // an empty one) is loaded as it is, and a backup with no course in it has none to keep.
+// A data file that cannot be used (here a directory) which the user removes before
+// trying again is then missing: the backup's courses are asked about, not replaced.
+TEST_F(StartupTest, ADataFileRemovedBeforeTryingAgainAsksAboutTheBackup) {
+  class RemovedWhileAsked : public StartupFiles {
+   public:
+    using StartupFiles::StartupFiles;
+    std::filesystem::path dataFile;
+    std::string readAt(std::string_view name, long long offset, std::size_t length,
+                       int location) override {
+      try {
+        return StartupFiles::readAt(name, offset, length, location);
+      } catch (const KorvanelError&) {
+        if (name == "korvanel.dat") std::filesystem::remove_all(dataFile);
+        throw;
+      }
+    }
+  };
+  FreshStart start;
+  testing::TestPlatform& fresh = start.tp;
+  RemovedWhileAsked files{fresh.dir.path().string()};
+  files.dataFile = fresh.dir / "korvanel.dat";
+  Platform platform{fresh.screen, fresh.keyboard, fresh.speaker, fresh.clock, files, fresh.printer};
+  ProgramState state{platform};
+  start.writeOptionsFile();
+  fresh.dir.writeFile("korvanel.arc", "");
+  const std::string courses = records(3);
+  fresh.dir.writeFile("korvanel.bak", courses);
+  std::filesystem::create_directory(files.dataFile);
+
+  fresh.keyboard.type("t");
+  fresh.keyboard.press("y");  // try again, the directory gone
+  fresh.keyboard.press("y");  // restore
+  EXPECT_THROW(startProgram(state), ScriptExhausted);
+  EXPECT_NE(fresh.screen.dump().find("M A I N   M E N U"), std::string::npos);
+  EXPECT_EQ(fresh.dir.readFile("korvanel.dat"), courses);
+  EXPECT_EQ(fresh.dir.readFile("korvanel.bak"), courses);
+  EXPECT_EQ(state.records.recordCount(), 3);
+}
+
 TEST_F(StartupTest, TheQuestionNamesTheCoursesReadAndIsAskedOnlyWhenABackupHoldsSome) {
   // A hand-edited backup: CR LF line ends turned into lone CRs.
   const auto lone = [](std::string bytes) {
