@@ -108,10 +108,13 @@ TEST_F(TextFileTest, TheFormShowsTheDirectoryAndTheDefaultName) {
   EXPECT_EQ(coloursAt(10, 30), role(ColourRole::TextHighlight));
   EXPECT_EQ(coloursAt(10, 6), role(ColourRole::Text));
   const std::string path = tp.files->directoryPath();
+  // Where the temporary directory's path is too long for the row (TMPDIR), its end shows.
   if (path.size() <= 61) {
     EXPECT_EQ(at(12, 6, static_cast<int>(path.size()) + 14), "directory of " + path + ".");
-    EXPECT_EQ(coloursAt(12, 19), role(ColourRole::TextHighlight));
+  } else {
+    EXPECT_EQ(at(12, 6, 16), "directory of ...") << dump();
   }
+  EXPECT_EQ(coloursAt(12, 19), role(ColourRole::TextHighlight));
   EXPECT_EQ(at(15, 28, 23), "Filename:  KORVANEL.TXT");
 }
 
