@@ -29,7 +29,13 @@ trap 'stop_scheduler; cleanup' EXIT
 # Starts the scheduler in the foreground of a background job and waits until it answers.
 # $1, when given, is more configuration for the scheduler.
 start_scheduler() {
-  local extra="${1:-}"
+  # Without a policy of its own, every operation is open to everyone: a scheduler that a
+  # user other than root runs would otherwise refuse that user the queue's set-up.
+  local extra="${1:-<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>}"
   mkdir -p "$cups"/{root,spool,cache,state,tmp,log,jobs,home,bin/backend}
   # The scheduler looks for its helpers and backends under ServerBin: the system's
   # helpers, and a backend folder holding only the capture backend.
