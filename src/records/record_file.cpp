@@ -213,8 +213,8 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
   RecordLineCount out;
 
   // One line is nine double-quoted items separated by commas, ended by CR LF, a lone CR,
-  // a lone LF or the end of the data; blanks and empty lines between lines are skipped,
-  // as the loader skips them. Once a line breaks that, or the data end at a mark, only
+  // a lone LF or the end of the data; blanks around items and empty lines between lines
+  // are skipped, as the loader skips them. Once a line breaks that, or the data end at a mark, only
   // harmless bytes may follow.
   enum class State { ItemStart, InQuote, AfterQuote, AfterCr, Rest };
   State state = State::ItemStart;
@@ -250,7 +250,7 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
       bool broken = false;
       switch (state) {
         case State::ItemStart:
-          if (items == 0 && isBlankOrLineEnd(c)) break;
+          if (c == ' ' || (items == 0 && isLineEnd(c))) break;
           broken = c != '"';
           if (!broken) state = State::InQuote;
           break;
@@ -263,7 +263,9 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
           }
           break;
         case State::AfterQuote:
-          if (c == ',' && items < 9) {
+          if (c == ' ') {
+            // blanks after an item, as the loader skips them
+          } else if (c == ',' && items < 9) {
             state = State::ItemStart;
           } else if (c == '\r' && items == 9) {
             state = State::AfterCr;

@@ -158,6 +158,8 @@ TEST_F(RecordFileReaderTest, CountRecordLinesCountsOnlyProgramWrittenLinesFromTh
       // The loader skips blanks and empty lines, so the courses behind them count.
       {"a blank line before the records", "\r\n" + linesOf(2), 2, false},
       {"blanks and empty lines between records", linesOf(1) + " \r\n\n  " + linesOf(2), 3, false},
+      {"blanks around the items", " \"a\" , \"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"  \r\n",
+       1, false},
       {"lone carriage returns",
        "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\r\"a\",\"b\",\"c\",\"d\",\"e\","
        "\"f\",\"g\",\"h\",\"i\"\r",
