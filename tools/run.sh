@@ -8,8 +8,8 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 prefix="$repo/out"
 build="$repo/build/release"
 
-# The install prefix is configured, not only passed at install time, so the program
-# names the directory its companion files really came from.
+# The install prefix is configured, not only passed at install time, so the directory
+# built into the program (named when it cannot find share/korvanel beside itself) is out/.
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DKORVANEL_TESTS=OFF -DKORVANEL_BENCHMARKS=OFF >/dev/null
 cmake --build "$build"
