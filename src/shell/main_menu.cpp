@@ -17,7 +17,6 @@
 #include "shell/startup.hpp"
 #include "ui/box.hpp"
 #include "ui/message_boxes.hpp"
-#include "ui/not_built.hpp"
 
 namespace korvanel {
 
@@ -93,13 +92,10 @@ MenuOutcome openOptionsMenu(ProgramState& state) {
 
 MenuHandlers mainMenuHandlers() {
   MenuHandlers handlers;
+  // Items 1 to 8 in order.
   handlers.actions = {
-      openCeuFileMenu,                   // CEU file menu
-      openFiltersMenu,                   // filters menu
-      openQuickTotals,                   // quick totals
-      openReportsMenu, openArchiveMenu,  // archive menu
-      openOptionsMenu,                   // options menu
-      openProductInfo, confirmExit,
+      openCeuFileMenu, openFiltersMenu, openQuickTotals, openReportsMenu,
+      openArchiveMenu, openOptionsMenu, openProductInfo, confirmExit,
   };
   handlers.onEscape = confirmExit;
   handlers.beforeDraw = [](ProgramState& s) { s.reportFile = kDataFileName; };
