@@ -167,6 +167,9 @@ RecordLineCount countRecordLines(Files& files, std::string_view name, int locati
 // file) is written as an apostrophe rather than splitting the field.
 std::string writeRecordLine(const CourseRecord& record);
 
+// The " Thinking . . . " box on a cleared screen, shown while the table is rebuilt.
+void showThinking(ProgramState& state);
+
 // Clears the screen, shows " Thinking . . . " and gives the table n empty records with
 // empty marks. n above the capacity or below 0 is refused with error 9.
 void resizeTable(ProgramState& state, int n);

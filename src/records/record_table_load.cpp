@@ -59,13 +59,17 @@ std::string itemCutReason() {
 
 }  // namespace
 
+void showThinking(ProgramState& state) {
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  showMessageBox(state, 10, " Thinking . . . ");
+}
+
 void resizeTable(ProgramState& state, int n) {
   if (n < 0 || n > state.records.recordCapacity) {
     throw KorvanelError(errnum::indexOutOfRange, loc::loadRecordTable, "table size");
   }
-  setColour(state, ColourRole::WorkSpace);
-  state.screen().clear();
-  showMessageBox(state, 10, " Thinking . . . ");
+  showThinking(state);
   state.records.entries.assign(static_cast<std::size_t>(n), TableEntry{});
 }
 

@@ -64,8 +64,9 @@ std::vector<CourseRecord> readBackup(ProgramState& state) {
   return records;
 }
 
-// The table, already sized, takes the backup's records.
+// The table becomes the backup's records, with fresh marks.
 void fillTable(ProgramState& state, std::vector<CourseRecord>& backup) {
+  state.records.entries.assign(backup.size(), TableEntry{});
   for (std::size_t i = 0; i < backup.size(); ++i) {
     state.records.entries[i].record = std::move(backup[i]);
   }
@@ -89,10 +90,8 @@ void undoChanges(ProgramState& state) {
   std::vector<CourseRecord> backup = readBackup(state);
   const int n = static_cast<int>(backup.size());
 
-  // The table is emptied on screen as the user sees it, but the old one is kept until
-  // the data file really holds the backup.
-  std::vector<TableEntry> before = state.records.entries;
-  resizeTable(state, n);
+  // The table itself changes only once the data file really holds the backup.
+  showThinking(state);
   openProgressBox(state, " Reversing Changes to CEU File . . . ");
   std::string lines;
   for (int i = 1; i <= n; ++i) {
@@ -104,20 +103,10 @@ void undoChanges(ProgramState& state) {
     replaced = replaceDataFile(state, lines, loc::undoReplaceData);
   } catch (const KorvanelError& e) {
     // Not confirmed by the disk, but the data file holds the backup: so does the table.
-    if (e.changeInPlace()) {
-      fillTable(state, backup);
-    } else {
-      state.records.entries = std::move(before);
-    }
-    throw;
-  } catch (...) {
-    state.records.entries = std::move(before);
+    if (e.changeInPlace()) fillTable(state, backup);
     throw;
   }
-  if (!replaced) {
-    state.records.entries = std::move(before);
-    return;
-  }
+  if (!replaced) return;
   fillTable(state, backup);
 
   soundUndone(state);
