@@ -2,6 +2,7 @@
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/error.hpp"
 #include "records/record_file.hpp"
 #include "records/record_form.hpp"
 #include "records/record_list.hpp"
@@ -35,7 +36,8 @@ void drawEditScreen(ProgramState& state, int recordNumber) {
 }
 
 // The changed record is written over the data file; if that fails the record in the
-// table is put back, so the table still matches the file.
+// table is put back, so the table still matches the file (unless the new file is in
+// place all the same).
 void saveEditedRecord(ProgramState& state, const FieldEditor& editor, int recordNumber) {
   CourseRecord& record =
       state.records.entries.at(static_cast<std::size_t>(recordNumber - 1)).record;
@@ -45,6 +47,10 @@ void saveEditedRecord(ProgramState& state, const FieldEditor& editor, int record
   bool written = false;
   try {
     written = rewriteDataFile(state);
+  } catch (const KorvanelError& e) {
+    // Not confirmed by the disk, but the file holds the edited record: so does the table.
+    if (!e.changeInPlace()) record = before;
+    throw;
   } catch (...) {
     record = before;
     throw;

@@ -416,6 +416,26 @@ TEST_F(AddEditTest, AFailedWriteLeavesTheTableAsTheFileAndShowsNoSuccess) {
   }
 }
 
+// The rename went through but the directory sync after it failed: the file holds the
+// edited record, so the table keeps it too.
+TEST_F(AddEditTest, AnEditTheDiskDidNotConfirmStaysInTheTableAsInTheFile) {
+  setRecords(courses(4));
+  faulty->failAt(FaultyFiles::Call::fsync, 2, EIO);
+  keys().type("b").type("\t\t\tChanged").pressExtended(key::f10);
+  try {
+    editRecord(state);
+    ADD_FAILURE() << "the unconfirmed write was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_TRUE(e.changeInPlace());
+  }
+  faulty->disarm();
+  auto expected = courses(4);
+  expected[1].courseName = "Changed";
+  EXPECT_EQ(dataFile(), fileOf(expected));
+  EXPECT_EQ(tableRecords(), expected);
+  EXPECT_FALSE(played(completedTune()));
+}
+
 TEST_F(AddEditTest, ABlockedDataFileRefusesAddAndEditBeforeAnyForm) {
   setRecords(courses(2));
   state.dataWriteGuard.reason = "it holds more than 300 records; only the first 300 were loaded.";
