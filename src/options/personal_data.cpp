@@ -1,6 +1,5 @@
 #include "options/personal_data.hpp"
 
-#include <cctype>
 #include <string_view>
 
 #include "core/options_file.hpp"
@@ -17,19 +16,6 @@
 namespace korvanel {
 
 namespace {
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
-std::string upperTrimmed(std::string_view text) {
-  std::string out = trimmed(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 void drawPersonalDataScreen(ProgramState& state) {
   ScreenModel& screen = state.screen();
@@ -66,16 +52,16 @@ void setUpPersonalDataFields(ProgramState& state, FieldEditor& editor) {
 }
 
 void storePersonalData(ProgramOptions& o, const FieldEditor& editor) {
-  o.fullName = trimmed(editor.field(1).text);
-  o.position = trimmed(editor.field(2).text);
-  o.employer = trimmed(editor.field(3).text);
-  o.street = trimmed(editor.field(4).text);
-  o.boxApt = trimmed(editor.field(5).text);
-  o.city = trimmed(editor.field(6).text);
-  o.state = upperTrimmed(editor.field(7).text);
-  o.zip = upperTrimmed(editor.field(8).text);
-  o.phone = upperTrimmed(editor.field(9).text);
-  o.otherInfo = trimmed(editor.field(10).text);
+  o.fullName = trimBlanks(editor.field(1).text);
+  o.position = trimBlanks(editor.field(2).text);
+  o.employer = trimBlanks(editor.field(3).text);
+  o.street = trimBlanks(editor.field(4).text);
+  o.boxApt = trimBlanks(editor.field(5).text);
+  o.city = trimBlanks(editor.field(6).text);
+  o.state = upperCase(trimBlanks(editor.field(7).text));
+  o.zip = upperCase(trimBlanks(editor.field(8).text));
+  o.phone = upperCase(trimBlanks(editor.field(9).text));
+  o.otherInfo = trimBlanks(editor.field(10).text);
 }
 
 }  // namespace
@@ -110,7 +96,7 @@ PersonalDataResult editPersonalData(ProgramState& state, const OptionsSave& save
       case StoreDecision::Store:
         break;
     }
-    if (trimmed(editor.field(1).text).empty()) {
+    if (trimBlanks(editor.field(1).text).empty()) {
       // The message stays on rows 18-20 while the user goes on editing.
       errorBeep(state);
       showMessageBox(state, 18, " ***  You Must Supply Your Name  *** ");

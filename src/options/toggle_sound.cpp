@@ -1,6 +1,5 @@
 #include "options/toggle_sound.hpp"
 
-#include <cctype>
 #include <string>
 
 #include "core/options_file.hpp"
@@ -32,11 +31,6 @@ SoundQuestion soundQuestion(const ProgramOptions& options) {
   q.line = "Turn sound effects " + q.opposite + " ( es/ o)?  ";
   q.answerColumn = static_cast<int>(q.line.size()) / 2 + 40;
   return q;
-}
-
-std::string upperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 void drawSoundScreen(ProgramState& state) {

@@ -3,6 +3,7 @@
 #include "reports/filter_form.hpp"
 #include "reports/filters_menu.hpp"
 #include "reports/report_pass.hpp"
+#include "ui/field_editor.hpp"
 
 namespace korvanel {
 
@@ -33,7 +34,7 @@ void editCodeFilter(ProgramState& state) {
   runFilterForm(state, codeFilterScreen(), [](ProgramState& s, FieldEditor& editor) {
     FilterSettings& filters = s.filters;
     const std::string& typed = editor.field(1).text;
-    if (!trimmedText(typed).empty()) {
+    if (!trimBlanks(typed).empty()) {
       // Leading blanks are kept: they are characters the codes must hold.
       filters.codeFilter = withoutTrailingBlanks(typed);
       filters.codeFilterText = filters.codeFilter;

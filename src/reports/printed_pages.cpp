@@ -7,6 +7,7 @@
 #include "core/numeric_text.hpp"
 #include "options/personal_data.hpp"
 #include "reports/report_pass.hpp"
+#include "ui/field_editor.hpp"
 #include "ui/masks.hpp"
 
 namespace korvanel {
@@ -151,7 +152,7 @@ void PrintedPages::startFirstPage() {
 }
 
 void PrintedPages::printRecord(const CourseRecord& record) {
-  const bool remarksLine = isOn(options_.printRemarks) && !trimmedText(record.remarks).empty();
+  const bool remarksLine = isOn(options_.printRemarks) && !trimBlanks(record.remarks).empty();
   const int linesNeeded = remarksLine ? 2 : 1;
   if (pageLineCount_ > geometry_.pageLength - 2 * geometry_.topMargin - (linesNeeded - 1)) {
     endPrintedPage(PageFor::Record);

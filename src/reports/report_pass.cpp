@@ -57,13 +57,6 @@ void showNoRecordsMatch(ProgramState& state) {
   waitForKey(state, 18);
 }
 
-std::string trimmedText(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(' ');
-  return std::string(text.substr(first, last - first + 1));
-}
-
 void placeAt(std::string& line, int column, std::string_view text) {
   const auto before = static_cast<std::size_t>(std::max(column - 1, 0));
   if (line.size() < before) line.append(before - line.size(), ' ');

@@ -52,8 +52,7 @@ SelectedCount countSelectedRecords(ProgramState& state, int location);
 // any-key pause at row 18.
 void showNoRecordsMatch(ProgramState& state);
 
-// The text without blanks at either end, and without blanks at its end.
-std::string trimmedText(std::string_view text);
+// The text without blanks at its end.
 std::string withoutTrailingBlanks(std::string_view text);
 
 // Writes `text` at `column` (1-based) of a report line: blanks fill the line up to the

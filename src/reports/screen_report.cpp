@@ -12,6 +12,7 @@
 #include "reports/report_pass.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
+#include "ui/field_editor.hpp"
 #include "ui/frame.hpp"
 #include "ui/masks.hpp"
 #include "ui/menu.hpp"
@@ -87,7 +88,7 @@ bool ScreenReport::nextScreenPause() {
 }
 
 bool ScreenReport::show(const CourseRecord& record) {
-  const bool withRemarks = !trimmedText(record.remarks).empty();
+  const bool withRemarks = !trimBlanks(record.remarks).empty();
   const int linesNeeded = withRemarks ? 2 : 1;
   if (lineCounter_ + linesNeeded > kPageLines && !nextScreenPause()) {
     state_.abortFlag = false;

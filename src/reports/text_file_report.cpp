@@ -1,7 +1,6 @@
 #include "reports/text_file_report.hpp"
 
 #include <array>
-#include <cctype>
 #include <optional>
 
 #include "core/numeric_text.hpp"
@@ -14,6 +13,7 @@
 #include "reports/report_pass.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
+#include "ui/field_editor.hpp"
 #include "ui/form.hpp"
 #include "ui/frame.hpp"
 #include "ui/masks.hpp"
@@ -35,12 +35,6 @@ constexpr std::size_t kPathRoom = 80 - (kTextColumn + 13);
 
 std::string rule() {
   return std::string(80, static_cast<char>(205)) + std::string(kLineEnd);
-}
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // The current directory for row 12; a path too long for the row keeps its end, which
@@ -93,8 +87,8 @@ std::optional<std::string> askFileName(ProgramState& state) {
     // The fields keep the texts as they are used, in capitals and trimmed.
     FormField& name = editor.field(1);
     FormField& extension = editor.field(2);
-    name.text = upperCase(trimmedText(name.text));
-    extension.text = upperCase(trimmedText(extension.text));
+    name.text = upperCase(trimBlanks(name.text));
+    extension.text = upperCase(trimBlanks(extension.text));
     if (isReservedReportName(name.text, extension.text)) {
       errorBeep(state);
       showMessageBox(state, 18, " ***  File In Use by KORVANEL *** ");
@@ -154,8 +148,8 @@ void writeTextFile(ProgramState& state, const std::string& fileName, int recordC
 bool isReservedReportName(std::string_view namePart, std::string_view extension) {
   static constexpr std::array<std::string_view, 8> kReserved = {"EXE", "ERR", "IDX", "HLP",
                                                                 "CFG", "DAT", "ARC", "BAK"};
-  if (upperCase(trimmedText(namePart)) != "KORVANEL") return false;
-  const std::string ext = upperCase(trimmedText(extension));
+  if (upperCase(trimBlanks(namePart)) != "KORVANEL") return false;
+  const std::string ext = upperCase(trimBlanks(extension));
   for (std::string_view reserved : kReserved) {
     if (ext == reserved) return true;
   }
@@ -199,7 +193,7 @@ std::string textReportRecord(const CourseRecord& record) {
               {numericValue(record.units), numericValue(record.hours), numericValue(record.cost)}));
   placeAt(line, 77, record.codes);
   line.append(kLineEnd);
-  if (!trimmedText(record.remarks).empty()) {
+  if (!trimBlanks(record.remarks).empty()) {
     std::string remarks;
     placeAt(remarks, 14, record.remarks);
     line.append(remarks).append(kLineEnd);

@@ -1,6 +1,7 @@
 #include "ui/field_editor.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -413,6 +414,12 @@ std::string trimBlanks(std::string_view text) {
   if (first == std::string_view::npos) return {};
   auto last = text.find_last_not_of(' ');
   return std::string(text.substr(first, last - first + 1));
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
 }
 
 std::string fitToWidth(std::string_view text, int width) {

@@ -79,6 +79,9 @@ void restoreFieldTexts(FieldEditor& editor);
 // forms store.
 std::string trimBlanks(std::string_view text);
 
+// The text in capitals, as the forms keep names and Y/N answers.
+std::string upperCase(std::string_view text);
+
 // The text fitted to a width: padded with blanks or cut.
 std::string fitToWidth(std::string_view text, int width);
 
