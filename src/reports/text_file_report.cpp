@@ -7,13 +7,13 @@
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
-#include "platform/cp437.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
 #include "reports/report_pass.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
 #include "ui/field_editor.hpp"
+#include "ui/fit_path.hpp"
 #include "ui/form.hpp"
 #include "ui/frame.hpp"
 #include "ui/masks.hpp"
@@ -31,20 +31,10 @@ static_assert(kColumnHeading.size() == 80);
 constexpr int kNameRow = 15;
 constexpr int kTextColumn = 6;
 // Row 12 reads "directory of " + path + "." from column 6 and must end by column 80.
-constexpr std::size_t kPathRoom = 80 - (kTextColumn + 13);
+constexpr int kPathRoom = 80 - (kTextColumn + 13);
 
 std::string rule() {
   return std::string(80, static_cast<char>(205)) + std::string(kLineEnd);
-}
-
-// The current directory for row 12; a path too long for the row keeps its end, which
-// names the directory, behind a leading "...". The file system names it in UTF-8; the
-// screen shows code page 437, one byte a cell, so the path is converted before it is
-// measured.
-std::string shownDirectory(std::string_view directory) {
-  std::string path = cp437::fromUtf8(directory);
-  if (path.size() > kPathRoom) path = "..." + path.substr(path.size() - (kPathRoom - 3));
-  return path;
 }
 
 FormScreen fileNameScreen(const std::string& directory) {
@@ -80,7 +70,7 @@ FormScreen fileNameScreen(const std::string& directory) {
 // The name form until a name is accepted: the name in capitals, or nothing after ESC.
 std::optional<std::string> askFileName(ProgramState& state) {
   FieldEditor editor;
-  const FormScreen form = fileNameScreen(shownDirectory(state.platform.files.directoryPath()));
+  const FormScreen form = fileNameScreen(fitPath(state.platform.files.directoryPath(), kPathRoom));
   openForm(state, editor, form);
   for (;;) {
     if (editForm(state, editor, form) == key::escape) return std::nullopt;

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/program_state.hpp"
-#include "platform/cp437.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
+#include "ui/fit_path.hpp"
 #include "ui/frame.hpp"
 #include "ui/message_boxes.hpp"
 
@@ -21,13 +21,6 @@
 #endif
 
 namespace korvanel {
-
-std::string fitPath(std::string_view utf8Path, int width) {
-  std::string text = cp437::fromUtf8(utf8Path);
-  const auto limit = static_cast<std::size_t>(width < 3 ? 3 : width);
-  if (text.size() <= limit) return text;
-  return "..." + text.substr(text.size() - (limit - 3));
-}
 
 std::string installedFilesDirectory(const std::string& executablePath,
                                     const std::string& shareFromProgram,

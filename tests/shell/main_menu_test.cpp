@@ -6,6 +6,7 @@
 #include "shell/product_info.hpp"
 #include "shell/startup.hpp"
 #include "shell_fixture.hpp"
+#include "ui/fit_path.hpp"
 
 namespace korvanel::shelltest {
 namespace {
