@@ -32,10 +32,6 @@ MenuOutcome openCustomColours(ProgramState& state) {
   return MenuOutcome::Redraw;
 }
 
-MenuOutcome leaveMenu(ProgramState&) {
-  return MenuOutcome::Leave;
-}
-
 MenuHandlers coloursMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {

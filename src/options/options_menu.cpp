@@ -23,10 +23,6 @@ void updatePersonalData(ProgramState& state) {
   editPersonalData(state);
 }
 
-MenuOutcome leaveMenu(ProgramState&) {
-  return MenuOutcome::Leave;
-}
-
 MenuHandlers optionsMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {

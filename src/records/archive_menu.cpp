@@ -7,14 +7,6 @@
 
 namespace korvanel {
 
-namespace {
-
-MenuOutcome leaveMenu(ProgramState&) {
-  return MenuOutcome::Leave;
-}
-
-}  // namespace
-
 MenuDefinition archiveMenuDefinition() {
   MenuDefinition menu;
   menu.title = " A R C H I V E   M E N U ";

@@ -17,10 +17,6 @@ MenuOutcome thenRedraw(ProgramState& state) {
   return MenuOutcome::Redraw;
 }
 
-MenuOutcome leaveMenu(ProgramState&) {
-  return MenuOutcome::Leave;
-}
-
 }  // namespace
 
 MenuDefinition ceuFileMenuDefinition() {

@@ -195,6 +195,10 @@ void handleMenuKey(ProgramState& state, const PointerGeometry& g) {
   }
 }
 
+MenuOutcome leaveMenu(ProgramState&) {
+  return MenuOutcome::Leave;
+}
+
 void runMenu(ProgramState& state, const MenuDefinition& menu, const MenuHandlers& handlers) {
   for (;;) {
     if (handlers.beforeDraw) handlers.beforeDraw(state);

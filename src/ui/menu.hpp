@@ -68,6 +68,9 @@ enum class MenuOutcome {
 
 using MenuAction = std::function<MenuOutcome(ProgramState&)>;
 
+// The action of every menu's "Return to ..." item.
+MenuOutcome leaveMenu(ProgramState& state);
+
 struct MenuHandlers {
   std::vector<MenuAction> actions;                // one per item, in item order
   MenuAction onEscape;                            // empty: ESC leaves
