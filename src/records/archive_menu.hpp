@@ -1,16 +1,15 @@
 #pragma once
 
 #include "ui/menu.hpp"
-#include "ui/not_built.hpp"
 
 namespace korvanel {
 
 struct ProgramState;
 
 // What the archive menu runs but does not own: the reports menu lives in a layer above
-// the records, so the shell passes it in.
+// the records, so the shell passes it in (empty: Generate Reports only redraws the menu).
 struct ArchiveMenuActions {
-  MenuAction generateReports = showNotBuiltYet;
+  MenuAction generateReports;
 };
 
 // The archive menu: one column of four items, "Submenu" status line.

@@ -231,11 +231,5 @@ TEST_F(RecordMenusTest, GenerateReportsTellsTheReportsAboutTheArchive) {
   for (const Seen& s : seen) EXPECT_EQ(s.returnMenuName, "Archive");
 }
 
-TEST_F(RecordMenusTest, WithoutAReportsMenuGenerateReportsSaysItIsNotBuilt) {
-  keys().type("3");
-  EXPECT_TRUE(archiveMenuWaits());
-  EXPECT_TRUE(screenShows(" This part of KORVANEL is not built yet ")) << dump();
-}
-
 }  // namespace
 }  // namespace korvanel
