@@ -1,7 +1,6 @@
 #include "reports/printed_report.hpp"
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -26,12 +25,6 @@ namespace {
 
 constexpr int kAnswerRow = 20;
 constexpr int kAnswerColumn = 53;
-
-std::string upperCase(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 std::string_view yesNo(const std::string& flag) {
   return flag == "X" ? "YES" : "NO";
