@@ -99,8 +99,8 @@ class FileDescriptor {
 };
 
 // Opens without blocking (a FIFO or a device in place of a file would otherwise hold
-// open() for good) and refuses anything but a plain file. `size` gets its length.
-int openPlainFile(const std::string& path, int flags, int location, off_t& size) {
+// open() for good) and refuses anything but a plain file. `info` gets its status.
+int openPlainFile(const std::string& path, int flags, int location, struct stat& info) {
   int fd = openRetrying(path, flags | O_NONBLOCK);
   if (fd < 0) {
     // A directory opened for writing says EISDIR, one opened for reading only fails here
@@ -108,7 +108,6 @@ int openPlainFile(const std::string& path, int flags, int location, off_t& size)
     if (errno == EISDIR) failNotPlain(location, path);
     fail(errno, location, path);
   }
-  struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int err = errno;
     ::close(fd);
@@ -118,7 +117,6 @@ int openPlainFile(const std::string& path, int flags, int location, off_t& size)
     ::close(fd);
     failNotPlain(location, path);
   }
-  size = info.st_size;
   return fd;
 }
 
@@ -250,11 +248,11 @@ std::string PosixFiles::diskNameFor(std::string_view name, int location) {
 
 std::string PosixFiles::read(std::string_view name, int location) {
   std::string path = pathOf(diskNameFor(name, location));
-  off_t size = 0;
-  FileDescriptor fd(openPlainFile(path, O_RDONLY, location, size));
-  if (size > static_cast<off_t>(kReadCap)) failTooLarge(location, path);
+  struct stat info {};
+  FileDescriptor fd(openPlainFile(path, O_RDONLY, location, info));
+  if (info.st_size > static_cast<off_t>(kReadCap)) failTooLarge(location, path);
   std::string content;
-  content.reserve(static_cast<std::size_t>(size));
+  content.reserve(static_cast<std::size_t>(info.st_size));
   std::vector<char> buffer(kPieceSize);
   for (;;) {
     ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
@@ -275,8 +273,8 @@ std::string PosixFiles::readAt(std::string_view name, long long offset, std::siz
   std::string path = pathOf(diskNameFor(name, location));
   if (offset < 0) throw KorvanelError(errnum::badRecordNumber, location, path);
   if (length > kReadCap) failTooLarge(location, path);
-  off_t size = 0;
-  FileDescriptor fd(openPlainFile(path, O_RDONLY, location, size));
+  struct stat info {};
+  FileDescriptor fd(openPlainFile(path, O_RDONLY, location, info));
   std::string content(length, '\0');
   std::size_t got = 0;
   while (got < length) {
@@ -295,8 +293,8 @@ std::string PosixFiles::readAt(std::string_view name, long long offset, std::siz
 
 std::unique_ptr<FileStream> PosixFiles::openStream(std::string_view name, int location) {
   std::string path = pathOf(diskNameFor(name, location));
-  off_t size = 0;
-  int fd = openPlainFile(path, O_RDONLY, location, size);
+  struct stat info {};
+  int fd = openPlainFile(path, O_RDONLY, location, info);
   return std::make_unique<PosixFileStream>(fd, std::move(path), location);
 }
 
@@ -391,8 +389,8 @@ void PosixFiles::replace(std::string_view name, std::string_view content, int lo
 
 void PosixFiles::copy(std::string_view source, std::string_view target, int location) {
   const std::string from = pathOf(diskNameFor(source, location));
-  off_t size = 0;
-  FileDescriptor in(openPlainFile(from, O_RDONLY, location, size));
+  struct stat info {};
+  FileDescriptor in(openPlainFile(from, O_RDONLY, location, info));
   std::vector<char> buffer(kPieceSize);
   replaceWith(pathOf(diskNameFor(target, location)), location, [&](int fd) {
     for (;;) {
@@ -410,10 +408,10 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
   std::string path = pathOf(diskName);
 
   bool created = false;
-  off_t oldLength = 0;
+  struct stat info {};
   int rawFd = -1;
   try {
-    rawFd = openPlainFile(path, O_RDWR, location, oldLength);
+    rawFd = openPlainFile(path, O_RDWR, location, info);
   } catch (const KorvanelError& e) {
     if (e.number() != errnum::fileNotFound) throw;
     rawFd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0666);
@@ -421,11 +419,9 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
     created = true;
   }
   FileDescriptor fd(rawFd);
-  if (!created) {
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0) fail(errno, location, path);
-    requireWritable(path, info.st_mode, location);
-  }
+  // The status from the open; a file just created has none to ask.
+  const off_t oldLength = created ? 0 : info.st_size;
+  if (!created) requireWritable(path, info.st_mode, location);
 
   DataEnd end;
   if (oldLength > 0 && !scanForEndMark(fd.get(), oldLength, end)) fail(errno, location, path);
