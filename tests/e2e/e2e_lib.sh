@@ -139,6 +139,25 @@ set_up_to_menu() {
   wait_for "M A I N   M E N U"
 }
 
+# Past the title screen of a started program to its main menu.
+to_main_menu() {
+  wait_for "Strike any key to continue"
+  keys x
+  wait_for "M A I N   M E N U"
+}
+
+# From the main menu, code filter M (twelve of the sample courses), back to the menu.
+with_code_filter() {
+  keys 2
+  wait_for "F I L T E R S   M E N U"
+  keys 4
+  wait_for "SET CODE FILTER"
+  keys M Enter
+  wait_for "Code=M"
+  keys 6
+  wait_for "M A I N   M E N U"
+}
+
 leave_from_menu() {
   keys Escape
   wait_for "Confirm:  Exit KORVANEL"
@@ -160,7 +179,5 @@ start_on_samples() {
   write_options_file
   cp "$samples/korvanel.dat" "$data/korvanel.dat"
   start
-  wait_for "Strike any key to continue"
-  keys x
-  wait_for "M A I N   M E N U"
+  to_main_menu
 }

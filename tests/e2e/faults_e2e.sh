@@ -74,25 +74,9 @@ setup_old_text_file() { setup_samples; printf 'AN EARLIER REPORT\r\n' > "$data/K
 setup_old_backup() { setup_samples; head -n 10 "$samples/korvanel.dat" > "$data/korvanel.bak"; }
 
 # --- keys up to the operation ---------------------------------------------------------
-to_main_menu() {
-  wait_for "Strike any key to continue"
-  keys x
-  wait_for "M A I N   M E N U"
-}
 to_options_menu() { to_main_menu; keys 6; wait_for "O P T I O N S   M E N U"; }
 to_ceu_menu() { to_main_menu; keys 1; wait_for "C E U   F I L E   M E N U"; }
 to_archive_menu() { to_main_menu; keys 5; wait_for "A R C H I V E   M E N U"; }
-# Code filter M: a group of twelve of the sample's courses.
-with_code_filter() {
-  keys 2
-  wait_for "F I L T E R S   M E N U"
-  keys 4
-  wait_for "SET CODE FILTER"
-  keys M Enter
-  wait_for "Code=M"
-  keys 6
-  wait_for "M A I N   M E N U"
-}
 reach_factor() { to_options_menu; keys 2; wait_for "Enter Conversion Factor"; keys 12; wait_for "Factor:  12"; }
 reach_sound() {
   to_options_menu

@@ -21,19 +21,9 @@ case "$journey" in
   code_filter_totals_text_file)
     use_sample_data
     start
-    wait_for "Strike any key to continue"
-    keys x
-    wait_for "M A I N   M E N U"
+    to_main_menu
 
-    # Code filter M.
-    keys 2
-    wait_for "F I L T E R S   M E N U"
-    keys 4
-    wait_for "SET CODE FILTER"
-    keys M Enter
-    wait_for "Code=M"
-    keys 6
-    wait_for "M A I N   M E N U"
+    with_code_filter
 
     # The totals of the twelve courses coded M.
     keys 3
@@ -77,9 +67,7 @@ case "$journey" in
     use_sample_data
     before="$(listing)"
     start
-    wait_for "Strike any key to continue"
-    keys x
-    wait_for "M A I N   M E N U"
+    to_main_menu
 
     # A date filter that keeps the archived courses of 2011 to 2013.
     keys 2
