@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,17 +44,18 @@ void requirePlainFile(Files& files, std::string_view name, int location) {
   if (const auto found = files.find(name)) files.readAt(*found, 0, 0, location);
 }
 
-// The options file is read whole; one that is not a plain file or is too large to read
-// is explained here instead of running the set-up, which could not save over it.
-void checkOptionsFile(ProgramState& state) {
+// The options file is read whole, once: its bytes, or none when it is missing or
+// unreadable (the set-up runs then). One that is not a plain file or is too large to read
+// is thrown, to be explained instead of running the set-up, which could not save over it.
+std::optional<std::string> readOptionsFile(ProgramState& state) {
   Files& files = state.platform.files;
   const auto name = files.find(kOptionsFileName);
-  if (!name) return;
+  if (!name) return std::nullopt;
   try {
-    files.read(*name, loc::startupOptionsCheck);
+    return files.read(*name, loc::startupOptionsCheck);
   } catch (const KorvanelError& e) {
-    // Anything else counts as unreadable: the set-up runs, as for a missing file.
     if (e.number() == errnum::pathFileAccess) throw;
+    return std::nullopt;
   }
 }
 
@@ -260,14 +262,10 @@ int startProgram(ProgramState& state) {
   try {
     showTitleScreen(state);
 
-    untilChecked(state, kOptionsFileName, checkOptionsFile);
-    bool loaded = false;
-    try {
-      loaded = loadOptions(state.platform.files, state.options);
-    } catch (const KorvanelError&) {
-      loaded = false;  // an unreadable options file is treated like a missing one
-    }
-    if (!loaded) {
+    std::optional<std::string> optionsBytes;
+    untilChecked(state, kOptionsFileName,
+                 [&](ProgramState& s) { optionsBytes = readOptionsFile(s); });
+    if (!optionsBytes || !parseOptionsFile(*optionsBytes, state.options)) {
       applyColourScheme(state.options, SchemeChoice::Default);
       state.options.soundSetting = "ON";
       runInitialSetup(state);
