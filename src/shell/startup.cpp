@@ -33,8 +33,8 @@ constexpr std::array<const char*, 12> kMonthNames = {
     "January", "February", "March",     "April",   "May",      "June",
     "July",    "August",   "September", "October", "November", "December"};
 
-// Decided once per start, when the data file is missing and the backup still holds
-// courses, and kept for the whole start, "Try again" included.
+// Decided once per start, when the data file is missing (asked only when the backup still
+// holds courses), and kept for the whole start, "Try again" included.
 enum class MissingDataFile { NotAsked, Restore, StartEmpty };
 
 // A file in place of one the program reads must be a plain file: a FIFO or device would
@@ -116,7 +116,10 @@ void checkBackupFile(ProgramState& state, MissingDataFile& answer) {
   requirePlainFile(files, *backup, loc::startupBackupCheck);
   if (answer != MissingDataFile::NotAsked || files.exists(kDataFileName)) return;
   const RecordLineCount counted = countRecordLines(files, *backup, loc::startupBackupCheck);
-  if (counted.count > 0) answer = askAboutMissingDataFile(state, counted);
+  // A backup without courses leaves nothing to ask about; deciding that here keeps the
+  // data file check from counting it a second time.
+  answer =
+      counted.count > 0 ? askAboutMissingDataFile(state, counted) : MissingDataFile::StartEmpty;
 }
 
 // The data file must be a plain file that opens; a missing one is restored from the
