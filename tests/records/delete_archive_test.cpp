@@ -13,8 +13,8 @@
 namespace korvanel {
 namespace {
 
-using recordtest::kCompletedTune;
-using recordtest::linesOf;
+using recordtest::completedTune;
+using recordtest::fileOf;
 using testing::FaultyFiles;
 
 std::string twoDigits(int n) {
@@ -85,11 +85,11 @@ TEST_F(DeleteArchiveTest, OneRecordOfTheSecondScreenIsDeletedWithoutAQuestion) {
   // The bar moved only at the record that went: 24 of 45.
   EXPECT_EQ(progress, " Deleting Record . . . | 53 %");
   EXPECT_EQ(table(), without(courses(1, 45), {course(24)}));
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf(without(courses(1, 45), {course(24)})));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf(without(courses(1, 45), {course(24)})));
   EXPECT_EQ(resultLine(), "   1 record(s) have been deleted");
   EXPECT_EQ(tp.screen.cell(11, 26).foreground,
             state.options.colours[ColourRole::MessageBoxHighlight].foreground);
-  EXPECT_EQ(tp.speaker.tones, kCompletedTune);
+  EXPECT_EQ(tp.speaker.tones, completedTune());
   EXPECT_FALSE(state.dataFileEmpty);
   EXPECT_FALSE(state.groupMode);
   expectMarksEmpty();
@@ -98,17 +98,17 @@ TEST_F(DeleteArchiveTest, OneRecordOfTheSecondScreenIsDeletedWithoutAQuestion) {
 }
 
 TEST_F(DeleteArchiveTest, OneRecordArchivedGoesToTheEndOfTheArchive) {
-  const std::string archive = linesOf(courses(100, 109));
+  const std::string archive = fileOf(courses(100, 109));
   start(courses(1, 5), archive);
   state.archiveFileEmpty = false;
   keys().pressExtended(key::down).pressExtended(key::down).pressPlain(key::enter).type(" ");
   archiveRecords(state);
-  EXPECT_EQ(dir.readFile(kArchiveFileName), archive + linesOf({course(3)}));
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf(without(courses(1, 5), {course(3)})));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), archive + fileOf({course(3)}));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf(without(courses(1, 5), {course(3)})));
   EXPECT_EQ(table(), without(courses(1, 5), {course(3)}));
   EXPECT_EQ(resultLine(), "   1 record(s) have been archived");
   EXPECT_FALSE(state.archiveFileEmpty);
-  EXPECT_EQ(tp.speaker.tones.back(), kCompletedTune.back());
+  EXPECT_EQ(tp.speaker.tones.back(), completedTune().back());
   expectMarksEmpty();
 }
 
@@ -130,7 +130,7 @@ TEST_F(DeleteArchiveTest, AGroupTakesEveryRecordThatPassesAlsoBeyondTheScreenOfT
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string archive = linesOf({course(99)});
+    const std::string archive = fileOf({course(99)});
     start(courses(1, 45), archive);
     state.filters = FilterSettings{};
     if (c.byDate) {
@@ -160,8 +160,8 @@ TEST_F(DeleteArchiveTest, AGroupTakesEveryRecordThatPassesAlsoBeyondTheScreenOfT
 
     const auto kept = without(courses(1, 45), c.removed);
     EXPECT_EQ(table(), kept);
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(kept));
-    EXPECT_EQ(dir.readFile(kArchiveFileName), c.byDate ? archive + linesOf(c.removed) : archive);
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(kept));
+    EXPECT_EQ(dir.readFile(kArchiveFileName), c.byDate ? archive + fileOf(c.removed) : archive);
     EXPECT_EQ(resultLine(), c.result);
     ASSERT_EQ(atQuestion.size(), 3u);
     EXPECT_NE(atQuestion[0].find(c.byDate ? "will Be Archived" : "will Be Deleted"),
@@ -171,7 +171,7 @@ TEST_F(DeleteArchiveTest, AGroupTakesEveryRecordThatPassesAlsoBeyondTheScreenOfT
               std::string::npos);
     EXPECT_FALSE(state.groupMode);
     expectMarksEmpty();
-    EXPECT_TRUE(tonesContain(kCompletedTune));
+    EXPECT_TRUE(tonesContain(completedTune()));
   }
 }
 
@@ -192,19 +192,19 @@ TEST_F(DeleteArchiveTest, AGroupWithoutAFilterOrDeclinedChangesNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    start(courses(1, 30), linesOf({course(99)}));
+    start(courses(1, 30), fileOf({course(99)}));
     state.filters = FilterSettings{};
     if (c.filterSet) setCodeFilter("AB");
     keys().type(c.keys);
     c.operation(state);
     EXPECT_EQ(table(), courses(1, 30));
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(1, 30)));
-    EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(99)}));
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 30)));
+    EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(99)}));
     EXPECT_FALSE(state.groupMode);
     if (*c.shown != '\0') {
       EXPECT_TRUE(screenShows(c.shown));
     }
-    EXPECT_FALSE(tonesContain(kCompletedTune));
+    EXPECT_FALSE(tonesContain(completedTune()));
     EXPECT_EQ(keys().pending(), 0u);
   }
 }
@@ -236,7 +236,7 @@ TEST_F(DeleteArchiveTest, TheLastRecordsGoneLeaveAnEmptyFile) {
     EXPECT_TRUE(screenShows(c.shown));
     EXPECT_FALSE(state.groupMode);
   }
-  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf(courses(1, 3)));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf(courses(1, 3)));
   EXPECT_FALSE(state.archiveFileEmpty);
 
   // Then there is nothing left to delete or archive.
@@ -260,7 +260,7 @@ TEST_F(DeleteArchiveTest, EscInTheListOrHelpChangesNothingAndEndsGroupMode) {
     operation(state);
     EXPECT_EQ(helpShown, std::vector<std::string>{topic});
     EXPECT_EQ(table(), courses(1, 5));
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(1, 5)));
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 5)));
     EXPECT_FALSE(state.groupMode);
   }
 }
@@ -274,7 +274,7 @@ TEST_F(DeleteArchiveTest, ABlockedDataFileIsRefusedBeforeTheList) {
     EXPECT_TRUE(screenShows("it was not loaded whole."));
     EXPECT_FALSE(screenShows("Type Letter"));
     EXPECT_EQ(keys().pending(), 0u);
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(1, 5)));
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 5)));
   }
 }
 
@@ -298,7 +298,7 @@ TEST_F(DeleteArchiveTest, AFailedWriteLeavesTheTableEqualToTheDataFile) {
   for (const auto& c : cases) {
     for (const char* keysTyped : {"B", "*y"}) {
       SCOPED_TRACE(std::string(c.what) + " / " + keysTyped);
-      const std::string archive = linesOf({course(99)});
+      const std::string archive = fileOf({course(99)});
       start(courses(1, 4), archive);
       state.filters = FilterSettings{};
       setCodeFilter("AB");
@@ -310,20 +310,20 @@ TEST_F(DeleteArchiveTest, AFailedWriteLeavesTheTableEqualToTheDataFile) {
       const auto removed =
           std::string(keysTyped) == "B" ? std::vector<CourseRecord>{course(4)} : evenCourses(1, 4);
       EXPECT_EQ(table(), courses(1, 4));
-      EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(1, 4)));
-      EXPECT_EQ(dir.readFile(kArchiveFileName), c.inArchive ? archive + linesOf(removed) : archive);
+      EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 4)));
+      EXPECT_EQ(dir.readFile(kArchiveFileName), c.inArchive ? archive + fileOf(removed) : archive);
       EXPECT_EQ(state.archiveFileEmpty, false);
       EXPECT_FALSE(state.dataFileEmpty);
       EXPECT_FALSE(state.groupMode);
       EXPECT_FALSE(state.dataWriteGuard.blocked());
       EXPECT_FALSE(screenShows("record(s) have been"));
-      EXPECT_FALSE(tonesContain(kCompletedTune));
+      EXPECT_FALSE(tonesContain(completedTune()));
     }
   }
 }
 
 TEST_F(DeleteArchiveTest, AnArchiveWithDataAfterItsEndMarkTakesNoRecords) {
-  const std::string damaged = linesOf({course(99)}) + "\x1a" + linesOf({course(98)});
+  const std::string damaged = fileOf({course(99)}) + "\x1a" + fileOf({course(98)});
   start(courses(1, 3), damaged);
   keys().type(" ");
   archiveRecords(state);
@@ -332,15 +332,15 @@ TEST_F(DeleteArchiveTest, AnArchiveWithDataAfterItsEndMarkTakesNoRecords) {
   EXPECT_FALSE(screenShows("Type Letter"));
   EXPECT_EQ(keys().pending(), 0u);
   EXPECT_EQ(dir.readFile(kArchiveFileName), damaged);
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(1, 3)));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 3)));
   EXPECT_EQ(table(), courses(1, 3));
 
   // A mark with only line ends after it is the old systems' plain end of file: archiving
   // writes the record where it will be read.
-  start(courses(1, 3), linesOf({course(99)}) + "\x1a\r\n");
+  start(courses(1, 3), fileOf({course(99)}) + "\x1a\r\n");
   keys().type("A").type(" ");
   archiveRecords(state);
-  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(99), course(1)}));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(99), course(1)}));
 }
 
 TEST_F(DeleteArchiveTest, AnArchiveAppendToAnEmptyArchiveMarksItFilled) {
@@ -350,7 +350,7 @@ TEST_F(DeleteArchiveTest, AnArchiveAppendToAnEmptyArchiveMarksItFilled) {
   keys().type("A");
   EXPECT_EQ(failureLocation([&] { archiveRecords(state); }), loc::archiveReplaceData);
   // The archive holds the course now, so purge and the archive reports must see it.
-  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(1)}));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(1)}));
   EXPECT_FALSE(state.archiveFileEmpty);
 }
 

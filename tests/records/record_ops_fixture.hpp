@@ -15,6 +15,7 @@
 #include "platform/testing/faulty_files.hpp"
 #include "platform/testing/test_platform.hpp"
 #include "records/record_file.hpp"
+#include "records_fixture.hpp"
 #include "ui/colours.hpp"
 
 namespace korvanel::recordtest {
@@ -22,8 +23,8 @@ namespace korvanel::recordtest {
 using testing::FaultyFiles;
 using testing::Tone;
 
-inline const std::vector<Tone> kCompletedTune = {
-    {1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
+using recordstest::completedTune;
+using recordstest::fileOf;
 inline const Tone kCautionTone{200, 4};
 inline const Tone kPromptTone{500, 2};
 inline const Tone kErrorBeep{100, 4};
@@ -63,12 +64,6 @@ class WatchedKeyboard : public Keyboard {
   Keyboard& keys_;
 };
 
-inline std::string linesOf(const std::vector<CourseRecord>& records) {
-  std::string bytes;
-  for (const auto& r : records) bytes += writeRecordLine(r);
-  return bytes;
-}
-
 // A state after start-up on real files: the data file loaded into the table with its
 // backup written, the archive file in place, the Default colours and sound on.
 struct RecordOpsTest : ::testing::Test {
@@ -86,7 +81,7 @@ struct RecordOpsTest : ::testing::Test {
 
   // Writes the files as a user's directory holds them and runs the start-up load.
   void start(const std::vector<CourseRecord>& data, const std::string& archive = {}) {
-    dir.writeFile(kDataFileName, linesOf(data));
+    dir.writeFile(kDataFileName, fileOf(data));
     dir.writeFile(kArchiveFileName, archive);
     loadRecordTable(state);
     state.dataFileEmpty = state.records.recordCount() == 0;

@@ -12,9 +12,9 @@
 namespace korvanel {
 namespace {
 
-using recordtest::kCompletedTune;
+using recordtest::completedTune;
+using recordtest::fileOf;
 using recordtest::kErrorBeep;
-using recordtest::linesOf;
 using testing::FaultyFiles;
 
 CourseRecord course(std::string month, std::string day, std::string year, std::string name,
@@ -78,14 +78,14 @@ TEST_F(SortListTest, EachFieldAndDirectionGivesTheOrderOfTheInsertionSteps) {
     sortList(state);
 
     EXPECT_EQ(table(), c.expected);
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(c.expected));
-    EXPECT_EQ(dir.readFile(kBackupFileName), linesOf(kSix));
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(c.expected));
+    EXPECT_EQ(dir.readFile(kBackupFileName), fileOf(kSix));
     for (int i = 0; i < 6; ++i)
       EXPECT_EQ(state.records.entries[static_cast<std::size_t>(i)].dateMark,
                 "m" + std::to_string(i));
     EXPECT_EQ(text(9, 21, 38), " Saving Sorted List to CEU File . . . ");
     EXPECT_EQ(text(11, 38, 5), "100 %");
-    EXPECT_EQ(tp.speaker.tones, kCompletedTune);
+    EXPECT_EQ(tp.speaker.tones, completedTune());
     EXPECT_FALSE(state.abortFlag);
     EXPECT_EQ(keys().pending(), 0u);
   }
@@ -147,7 +147,7 @@ TEST_F(SortListTest, EscDuringTheSortPutsTheHeldRecordBackAndWritesNothing) {
     EXPECT_EQ(table(), c.expected);
     std::vector<CourseRecord> sorted = table();
     EXPECT_TRUE(std::is_permutation(sorted.begin(), sorted.end(), kSix.begin(), kSix.end()));
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(kSix));
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(kSix));
     EXPECT_EQ(countersAtEsc, c.lastCounters);
     EXPECT_EQ(sortScreen,
               (std::vector<std::string>{c.stepsBeforeEsc == 0
@@ -160,7 +160,7 @@ TEST_F(SortListTest, EscDuringTheSortPutsTheHeldRecordBackAndWritesNothing) {
     // The aborted sound, and no completed tune.
     ASSERT_FALSE(tp.speaker.tones.empty());
     EXPECT_EQ(tp.speaker.tones.front(), (testing::Tone{200, 1}));
-    EXPECT_FALSE(tonesContain(kCompletedTune));
+    EXPECT_FALSE(tonesContain(completedTune()));
   }
 }
 
@@ -234,8 +234,8 @@ TEST_F(SortListTest, OneRecordIsRewrittenUnchangedWithoutAComparison) {
   answer("N", "A");
   sortList(state);
   EXPECT_EQ(table(), std::vector<CourseRecord>{kSix[0]});
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf({kSix[0]}));
-  EXPECT_EQ(tp.speaker.tones, kCompletedTune);
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf({kSix[0]}));
+  EXPECT_EQ(tp.speaker.tones, completedTune());
 }
 
 TEST_F(SortListTest, AnEmptyFileOrABlockedDataFileIsRefusedBeforeTheOptions) {
@@ -251,7 +251,7 @@ TEST_F(SortListTest, AnEmptyFileOrABlockedDataFileIsRefusedBeforeTheOptions) {
   sortList(state);
   EXPECT_TRUE(screenShows("it was not loaded whole."));
   EXPECT_EQ(table(), kSix);
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf(kSix));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf(kSix));
 }
 
 TEST_F(SortListTest, AFailedRewriteLeavesTheOldOrderInTableAndFile) {
@@ -260,8 +260,8 @@ TEST_F(SortListTest, AFailedRewriteLeavesTheOldOrderInTableAndFile) {
   files->failAt(FaultyFiles::Call::rename, 1, ENOSPC);
   EXPECT_EQ(failureLocation([&] { sortList(state); }), loc::sortSave);
   EXPECT_EQ(table(), kSix);
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf(kSix));
-  EXPECT_FALSE(tonesContain(kCompletedTune));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf(kSix));
+  EXPECT_FALSE(tonesContain(completedTune()));
   EXPECT_FALSE(state.abortFlag);
 }
 

@@ -15,7 +15,7 @@
 namespace korvanel {
 namespace {
 
-using recordtest::linesOf;
+using recordtest::fileOf;
 using testing::FaultyFiles;
 
 CourseRecord course(int n) {
@@ -64,7 +64,7 @@ TEST_F(UnconfirmedWriteTest, TheTableFollowsAFileThatWasReplacedAllTheSame) {
     state.dataWriteGuard = {};
     if (std::string(c.what) == "undo") {
       // A change since the start, for undo to take back.
-      dir.writeFile(kDataFileName, linesOf({course(9)}));
+      dir.writeFile(kDataFileName, fileOf({course(9)}));
       state.records.entries.assign(1, TableEntry{course(9), "", ""});
     }
     keys().type(c.keys);
@@ -88,7 +88,7 @@ TEST_F(UnconfirmedWriteTest, TheTableFollowsAFileThatWasReplacedAllTheSame) {
 }
 
 TEST_F(UnconfirmedWriteTest, APurgeThatWentThroughMarksTheArchiveEmpty) {
-  start(courses(2), linesOf(courses(3)));
+  start(courses(2), fileOf(courses(3)));
   keys().type("y");
   files->failAt(FaultyFiles::Call::fsync, 2, EIO);
   EXPECT_NE(failureLocation([&] { purgeArchive(state); }), 0);

@@ -15,9 +15,9 @@
 namespace korvanel {
 namespace {
 
+using recordtest::completedTune;
+using recordtest::fileOf;
 using recordtest::kCautionTone;
-using recordtest::kCompletedTune;
-using recordtest::linesOf;
 using testing::FaultyFiles;
 using testing::Tone;
 
@@ -44,10 +44,10 @@ const std::vector<Tone> kUndoneTune = {{2000, 1}, {1750, 1}, {1500, 1}, {1250, 1
 using UndoTest = recordtest::RecordOpsTest;
 
 TEST_F(UndoTest, BringsBackTheBackupByteForByteAndCanBeRepeated) {
-  start(courses(4), linesOf({course(90)}));
+  start(courses(4), fileOf({course(90)}));
   const std::string backup = dir.readFile(kBackupFileName);
   // The changes of a session: a record added, one taken out, the order changed.
-  dir.writeFile(kDataFileName, linesOf({course(3), course(1), course(5)}));
+  dir.writeFile(kDataFileName, fileOf({course(3), course(1), course(5)}));
   state.records.entries.resize(3);
   state.records.entries[0].dateMark = "SKIP";
 
@@ -58,7 +58,7 @@ TEST_F(UndoTest, BringsBackTheBackupByteForByteAndCanBeRepeated) {
     undoChanges(state);
     EXPECT_EQ(dir.readFile(kDataFileName), backup);
     EXPECT_EQ(dir.readFile(kBackupFileName), backup);
-    EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(90)}));
+    EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(90)}));
     EXPECT_EQ(table(), courses(4));
     for (const auto& e : state.records.entries) EXPECT_EQ(e.dateMark + e.codeMark, "");
     EXPECT_FALSE(state.dataFileEmpty);
@@ -72,7 +72,7 @@ TEST_F(UndoTest, BringsBackTheBackupByteForByteAndCanBeRepeated) {
 TEST_F(UndoTest, AfterAddDeleteAndArchiveTheDataFileIsTheBackupAgain) {
   start(courses(6));
   const std::string backup = dir.readFile(kBackupFileName);
-  ASSERT_EQ(backup, linesOf(courses(6)));
+  ASSERT_EQ(backup, fileOf(courses(6)));
   keys().type("03071996").type("Added course").pressExtended(key::f10);
   addRecord(state);
   ASSERT_EQ(state.records.recordCount(), 7);
@@ -83,14 +83,14 @@ TEST_F(UndoTest, AfterAddDeleteAndArchiveTheDataFileIsTheBackupAgain) {
   keys().type("A").type(" ");  // archive course 1
   archiveRecords(state);
   ASSERT_EQ(dir.readFile(kDataFileName),
-            linesOf({course(3), course(4), course(5), course(6), added}));
+            fileOf({course(3), course(4), course(5), course(6), added}));
 
   keys().type("y").type(" ");
   undoChanges(state);
   EXPECT_EQ(dir.readFile(kDataFileName), backup);
   EXPECT_EQ(table(), courses(6));
   // The archived course stays in the archive as well.
-  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf({course(1)}));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(1)}));
   EXPECT_EQ(dir.readFile(kBackupFileName), backup);
 }
 
@@ -109,11 +109,11 @@ TEST_F(UndoTest, TheProgressRunsBackwards) {
 
 TEST_F(UndoTest, TheWarningBoxAndTheQuestion) {
   start(courses(2));
-  dir.writeFile(kDataFileName, linesOf({course(7)}));
+  dir.writeFile(kDataFileName, fileOf({course(7)}));
   keys().pressPlain(key::escape);
   undoChanges(state);
   // ESC answers no: nothing read, nothing written.
-  EXPECT_EQ(dir.readFile(kDataFileName), linesOf({course(7)}));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf({course(7)}));
   EXPECT_EQ(tp.speaker.tones, std::vector<Tone>{kCautionTone});
   EXPECT_FALSE(state.cautionFlag);
   EXPECT_EQ(text(7, 25, 29), " * * *  W A R N I N G  * * * ");
@@ -125,7 +125,7 @@ TEST_F(UndoTest, TheWarningBoxAndTheQuestion) {
 
 TEST_F(UndoTest, EmptyBackupEmptiesTheDataFile) {
   start({});
-  dir.writeFile(kDataFileName, linesOf(courses(2)));
+  dir.writeFile(kDataFileName, fileOf(courses(2)));
   state.records.entries.resize(2);
   state.dataFileEmpty = false;
   keys().type("y").type(" ");
@@ -154,7 +154,7 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
     std::string backup;  // empty: no backup file at all
     int location;
   };
-  std::string overCapacity = linesOf(courses(301));
+  std::string overCapacity = fileOf(courses(301));
   // Larger than any file the program reads whole: still read as records, and refused for
   // having more than the table holds.
   const std::string longItem(4000, 'x');
@@ -173,7 +173,7 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     start(courses(3));
-    const std::string data = linesOf({course(8), course(9)});
+    const std::string data = fileOf({course(8), course(9)});
     dir.writeFile(kDataFileName, data);
     state.records.entries.resize(2);
     state.records.entries[0].record = course(8);
@@ -194,7 +194,7 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
 
 TEST_F(UndoTest, AFailedReplaceLeavesTableAndDataFileAsTheyWere) {
   start(courses(3));
-  const std::string data = linesOf({course(8)});
+  const std::string data = fileOf({course(8)});
   dir.writeFile(kDataFileName, data);
   state.records.entries.resize(1);
   state.records.entries[0].record = course(8);
@@ -222,23 +222,23 @@ using PurgeTest = recordtest::RecordOpsTest;
 
 TEST_F(PurgeTest, YesEmptiesTheArchiveAndSaysSo) {
   // A damaged archive (bytes after its end mark) can still be emptied.
-  for (const std::string& archive : {linesOf(courses(10)), linesOf(courses(2)) + "\x1a"
-                                                                                 "junk"}) {
+  for (const std::string& archive : {fileOf(courses(10)), fileOf(courses(2)) + "\x1a"
+                                                                               "junk"}) {
     start(courses(2), archive);
     keys().pressPlain(key::enter).type(" ");
     purgeArchive(state);
     EXPECT_EQ(dir.readFile(kArchiveFileName), "");
     EXPECT_TRUE(state.archiveFileEmpty);
-    EXPECT_EQ(dir.readFile(kDataFileName), linesOf(courses(2)));
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(2)));
     EXPECT_EQ(text(11, 18, 44), " ***  Archive File Successfully Purged  *** ");
     std::vector<Tone> expected{kCautionTone};
-    expected.insert(expected.end(), kCompletedTune.begin(), kCompletedTune.end());
+    expected.insert(expected.end(), completedTune().begin(), completedTune().end());
     EXPECT_EQ(tp.speaker.tones, expected);
   }
 }
 
 TEST_F(PurgeTest, TheWarningAndNoKeepTheArchive) {
-  start(courses(2), linesOf(courses(3)));
+  start(courses(2), fileOf(courses(3)));
   std::vector<std::string> atQuestion;
   bool titleBlinks = false;
   keyboard.onWait = [&] {
@@ -247,7 +247,7 @@ TEST_F(PurgeTest, TheWarningAndNoKeepTheArchive) {
   };
   keys().pressPlain(key::escape);
   purgeArchive(state);
-  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf(courses(3)));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf(courses(3)));
   EXPECT_FALSE(state.archiveFileEmpty);
   EXPECT_EQ(tp.speaker.tones, std::vector<Tone>{kCautionTone});
   const std::vector<std::string> expected = {
@@ -279,14 +279,14 @@ TEST_F(PurgeTest, AnEmptyArchiveShowsTheFileEmptyBox) {
 }
 
 TEST_F(PurgeTest, AFailedPurgeKeepsEveryArchivedRecord) {
-  start(courses(2), linesOf(courses(3)));
+  start(courses(2), fileOf(courses(3)));
   files->failAt(FaultyFiles::Call::rename, 1, EACCES);
   keys().type("y");
   EXPECT_EQ(failureLocation([&] { purgeArchive(state); }), loc::purgeArchive);
-  EXPECT_EQ(dir.readFile(kArchiveFileName), linesOf(courses(3)));
+  EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf(courses(3)));
   EXPECT_FALSE(state.archiveFileEmpty);
   EXPECT_FALSE(screenShows("Successfully"));
-  EXPECT_FALSE(tonesContain(kCompletedTune));
+  EXPECT_FALSE(tonesContain(completedTune()));
 }
 
 }  // namespace
