@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "core/program_state.hpp"
-#include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
@@ -95,11 +94,6 @@ bool confirmPrinting(ProgramState& state) {
   return upperCase(editor.field(1).text) != "N";
 }
 
-bool escapePressed(ProgramState& state) {
-  // Any other key waiting is dropped.
-  return state.platform.keyboard.pollKey() == key::plain(key::escape);
-}
-
 void showPrintingAborted(ProgramState& state) {
   soundAborted(state);
   setColour(state, ColourRole::WorkSpace);
@@ -131,20 +125,12 @@ void printReport(ProgramState& state) {
   pages.startFirstPage();
   ReportTotals totals;
   openProgressBox(state, " Printing . . . ");
-  ReportFileReader reader(state, loc::printedReportRead);
-  for (int i = 1; i <= count.records; ++i) {
-    if (escapePressed(state)) {
-      // The printer keeps what it was sent: the pages so far, without a closing rule.
-      printer.printJob(pages.bytes());
-      showPrintingAborted(state);
-      return;
-    }
-    const auto record = reader.next();
-    if (!record) break;
-    updateProgress(state, i, count.records);
-    if (!testRecordFilters(state.filters, *record)) continue;
-    pages.printRecord(*record);
-    totals.add(*record);
+  if (!passSelectedRecords(state, loc::printedReportRead, count.records, totals,
+                           [&pages](const CourseRecord& r) { pages.printRecord(r); })) {
+    // The printer keeps what it was sent: the pages so far, without a closing rule.
+    printer.printJob(pages.bytes());
+    showPrintingAborted(state);
+    return;
   }
   const bool totalsPrinted = pages.finish(totals);
   printer.printJob(pages.bytes());

@@ -6,6 +6,7 @@
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/keyboard.hpp"
 #include "ui/colours.hpp"
 #include "ui/masks.hpp"
 #include "ui/message_boxes.hpp"
@@ -49,6 +50,21 @@ SelectedCount countSelectedRecords(ProgramState& state, int location) {
     if (testRecordFilters(state.filters, *record)) ++result.selected;
   }
   return result;
+}
+
+bool passSelectedRecords(ProgramState& state, int location, int recordCount, ReportTotals& totals,
+                         const std::function<void(const CourseRecord&)>& take) {
+  ReportFileReader reader(state, location);
+  for (int i = 1; i <= recordCount; ++i) {
+    if (state.platform.keyboard.pollKey() == key::plain(key::escape)) return false;
+    const auto record = reader.next();
+    if (!record) break;
+    updateProgress(state, i, recordCount);
+    if (!testRecordFilters(state.filters, *record)) continue;
+    take(*record);
+    totals.add(*record);
+  }
+  return true;
 }
 
 void showNoRecordsMatch(ProgramState& state) {

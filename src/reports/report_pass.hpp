@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,13 @@ struct SelectedCount {
 // Number       for Match " at row 10 with the running record number in its gap, one
 // reading of the report file, the filters applied to each record.
 SelectedCount countSelectedRecords(ProgramState& state, int location);
+
+// The output pass of the printed and the text-file report: one reading of the report
+// file, records 1 to `recordCount` moving the progress bar, each record that passes the
+// filters handed to `take` and added to `totals`. ESC before a record ends the pass
+// (any other key waiting is dropped); returns false then, true when the pass ran out.
+bool passSelectedRecords(ProgramState& state, int location, int recordCount, ReportTotals& totals,
+                         const std::function<void(const CourseRecord&)>& take);
 
 // The warning sound, " No Records Match the Selected Filters " at box row 10 and the
 // any-key pause at row 18.

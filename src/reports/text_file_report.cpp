@@ -5,7 +5,6 @@
 
 #include "core/numeric_text.hpp"
 #include "core/program_state.hpp"
-#include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
@@ -105,23 +104,15 @@ void writeTextFile(ProgramState& state, const std::string& fileName, int recordC
   showEscToAbort(state, 18);
   openProgressBox(state, " Creating Text File . . . ");
 
-  ReportFileReader reader(state, loc::textFileRead);
-  for (int i = 1; i <= recordCount; ++i) {
-    if (state.platform.keyboard.pollKey() == key::plain(key::escape)) {
-      state.platform.files.replace(fileName, content, loc::textFileWrite);
-      soundAborted(state);
-      setColour(state, ColourRole::WorkSpace);
-      state.screen().clear();
-      showMessageBox(state, 10, " ***  Process Aborted by User  *** ");
-      waitForKey(state, 18);
-      return;
-    }
-    const auto record = reader.next();
-    if (!record) break;
-    updateProgress(state, i, recordCount);
-    if (!testRecordFilters(state.filters, *record)) continue;
-    content += textReportRecord(*record);
-    totals.add(*record);
+  if (!passSelectedRecords(state, loc::textFileRead, recordCount, totals,
+                           [&content](const CourseRecord& r) { content += textReportRecord(r); })) {
+    state.platform.files.replace(fileName, content, loc::textFileWrite);
+    soundAborted(state);
+    setColour(state, ColourRole::WorkSpace);
+    state.screen().clear();
+    showMessageBox(state, 10, " ***  Process Aborted by User  *** ");
+    waitForKey(state, 18);
+    return;
   }
 
   setColour(state, ColourRole::WorkSpace);
