@@ -25,10 +25,6 @@ void writeCentred(ProgramState& state, int row, std::string_view text) {
   state.screen().write(row, centreColumn(static_cast<int>(text.size())), text);
 }
 
-bool isBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 // A whole number with at least `digits` digits, leading zeros added.
 std::string withDigits(double value, int digits) {
   char buffer[32];
@@ -106,7 +102,7 @@ void storeFormInRecord(ProgramState& state, const FieldEditor& editor, int recor
 
 bool acceptRecordForm(ProgramState& state, const FieldEditor& editor) {
   auto text = [&](int n) -> const std::string& { return editor.field(n).text; };
-  if (isBlank(text(1)) && isBlank(text(2)) && isBlank(text(3))) {
+  if (trimBlanks(text(1)).empty() && trimBlanks(text(2)).empty() && trimBlanks(text(3)).empty()) {
     errorBeep(state);
     showMessageBox(state, kMessageRow, " ***  You Must Supply the Date  *** ");
     return false;

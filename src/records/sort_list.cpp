@@ -37,10 +37,6 @@ std::string capitals(std::string_view text) {
   return out;
 }
 
-bool isBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 void drawSortOptions(ProgramState& state) {
   ScreenModel& screen = state.screen();
   setColour(state, ColourRole::WorkSpace);
@@ -72,7 +68,7 @@ void restoreSortFields(ProgramState&, FieldEditor& editor) {
 
 // Either field left blank is refused; the user goes on editing.
 bool acceptSortOptions(ProgramState& state, FieldEditor& editor) {
-  if (isBlank(editor.field(1).text) || isBlank(editor.field(2).text)) {
+  if (trimBlanks(editor.field(1).text).empty() || trimBlanks(editor.field(2).text).empty()) {
     errorBeep(state);
     return false;
   }
@@ -140,7 +136,7 @@ std::string sortKey(const CourseRecord& record, SortField field, SortDirection d
     case SortField::Name:
       return capitals(record.courseName);
     case SortField::Code:
-      if (isBlank(record.codes)) {
+      if (trimBlanks(record.codes).empty()) {
         return direction == SortDirection::Ascending ? std::string(1, '\x7f') : std::string(" ");
       }
       return capitals(record.codes);
