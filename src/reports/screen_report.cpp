@@ -74,10 +74,7 @@ bool ScreenReport::nextScreenPause() {
   setColour(state_, ColourRole::Text);
   for (;;) {
     readMenuKey(state_);
-    if (state_.keyText == key::plain(key::escape)) {
-      state_.abortFlag = true;
-      return false;
-    }
+    if (state_.keyText == key::plain(key::escape)) return false;
     if (state_.keyText == " ") {
       for (int row = 3; row <= 23; ++row) screen_.write(row, 1, std::string(80, ' '));
       lineCounter_ = 0;
@@ -90,10 +87,7 @@ bool ScreenReport::nextScreenPause() {
 bool ScreenReport::show(const CourseRecord& record) {
   const bool withRemarks = !trimBlanks(record.remarks).empty();
   const int linesNeeded = withRemarks ? 2 : 1;
-  if (lineCounter_ + linesNeeded > kPageLines && !nextScreenPause()) {
-    state_.abortFlag = false;
-    return false;
-  }
+  if (lineCounter_ + linesNeeded > kPageLines && !nextScreenPause()) return false;
   ++lineCounter_;
   const int row = lineCounter_ + 2;
   screen_.write(row, 1,
@@ -118,7 +112,6 @@ void ScreenReport::showTotals() {
   // first. Its ESC is not acted on; the totals then follow the list as it stands.
   if (lineCounter_ > 18) {
     nextScreenPause();
-    state_.abortFlag = false;
   } else {
     setColour(state_, ColourRole::Other);
     screen_.write(lineCounter_ + 3, 1, rule());
