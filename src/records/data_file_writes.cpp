@@ -7,6 +7,7 @@
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
+#include "records/warning_box.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
 #include "ui/message_boxes.hpp"
@@ -46,10 +47,7 @@ bool dataFileWritable(ProgramState& state) {
       " " + reason + " ",
       " Viewing, totals and reports still work. ",
   };
-  int width = 0;
-  for (const auto& line : lines) width = std::max(width, static_cast<int>(line.size()));
-  drawTextBox(state, BoxGeometry{8, width + 2, static_cast<int>(lines.size())}, lines,
-              ColourRole::MessageBox, ColourRole::MessageBoxText);
+  drawFittedBox(state, 8, lines);
   waitForKey(state, 18);
   return false;
 }

@@ -12,6 +12,7 @@
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "records/record_list.hpp"
+#include "records/warning_box.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
 #include "ui/frame.hpp"
@@ -136,10 +137,7 @@ bool archiveTakesRecords(ProgramState& state) {
       " Records archived now could never be read back, ",
       " so nothing is archived until the file is mended. ",
   };
-  std::size_t width = 0;
-  for (const auto& line : lines) width = std::max(width, line.size());
-  drawTextBox(state, BoxGeometry{8, static_cast<int>(width) + 2, static_cast<int>(lines.size())},
-              lines, ColourRole::MessageBox, ColourRole::MessageBoxText);
+  drawFittedBox(state, 8, lines);
   waitForKey(state, 18);
   return false;
 }

@@ -8,12 +8,16 @@
 
 namespace korvanel {
 
-void drawWarningBox(ProgramState& state, int topRow, std::string_view title,
-                    std::span<const std::string> lines) {
+void drawFittedBox(ProgramState& state, int topRow, std::span<const std::string> lines) {
   std::size_t width = 0;
   for (const std::string& line : lines) width = std::max(width, line.size());
   const BoxGeometry box{topRow, static_cast<int>(width) + 2, static_cast<int>(lines.size())};
   drawTextBox(state, box, lines, ColourRole::MessageBox, ColourRole::MessageBoxText);
+}
+
+void drawWarningBox(ProgramState& state, int topRow, std::string_view title,
+                    std::span<const std::string> lines) {
+  drawFittedBox(state, topRow, lines);
   setColourBlinking(state, ColourRole::MessageBoxHighlight);
   state.screen().write(topRow + 1, centreColumn(static_cast<int>(title.size())), title);
 }
