@@ -60,6 +60,9 @@ bool passSelectedRecords(ProgramState& state, int location, int recordCount, Rep
 // any-key pause at row 18.
 void showNoRecordsMatch(ProgramState& state);
 
+// The double rule that frames every report: 80 cells of "═" in code page 437.
+std::string reportRule();
+
 // The text without blanks at its end.
 std::string withoutTrailingBlanks(std::string_view text);
 

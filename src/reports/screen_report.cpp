@@ -28,10 +28,6 @@ constexpr std::string_view kHeading =
 static_assert(kHeading.size() == 80);
 constexpr std::string_view kSpaceHint = "Press SPACEBAR for Next Screen";
 
-std::string rule() {
-  return repeatText("═"_cp, 80);
-}
-
 // The paging state of one report.
 class ScreenReport {
  public:
@@ -62,7 +58,7 @@ void ScreenReport::setUp() {
   screen_.write(1, 1, kHeading);
   screen_.write(24, centreColumn(static_cast<int>(kSpaceHint.size())), kSpaceHint);
   setColour(state_, ColourRole::Other);
-  screen_.write(2, 1, rule());
+  screen_.write(2, 1, reportRule());
   state_.statusKind = "NoHelp";
   drawStatusLine(state_);
   setColour(state_, ColourRole::Text);
@@ -70,7 +66,7 @@ void ScreenReport::setUp() {
 
 bool ScreenReport::nextScreenPause() {
   setColour(state_, ColourRole::Other);
-  screen_.write(lineCounter_ + 3, 1, rule());
+  screen_.write(lineCounter_ + 3, 1, reportRule());
   setColour(state_, ColourRole::Text);
   for (;;) {
     readMenuKey(state_);
@@ -114,7 +110,7 @@ void ScreenReport::showTotals() {
     nextScreenPause();
   } else {
     setColour(state_, ColourRole::Other);
-    screen_.write(lineCounter_ + 3, 1, rule());
+    screen_.write(lineCounter_ + 3, 1, reportRule());
     ++lineCounter_;
     setColour(state_, ColourRole::Text);
   }
@@ -127,7 +123,7 @@ void ScreenReport::showTotals() {
                 formatWithMask("#,###.#  ##,###.# $$#,###.##",
                                {totals_.unitsTotal, totals_.hoursTotal, totals_.costTotal}));
   setColour(state_, ColourRole::Other);
-  screen_.write(lineCounter_ + 4, 1, rule());
+  screen_.write(lineCounter_ + 4, 1, reportRule());
   setColour(state_, ColourRole::TitlePrompt);
   screen_.write(row, 1, "►►►"_cp);
   screen_.write(row, 78, "◄◄◄"_cp);

@@ -33,7 +33,7 @@ constexpr int kTextColumn = 6;
 constexpr int kPathRoom = 80 - (kTextColumn + 13);
 
 std::string rule() {
-  return std::string(80, static_cast<char>(205)) + std::string(kLineEnd);
+  return reportRule() + std::string(kLineEnd);
 }
 
 FormScreen fileNameScreen(const std::string& directory) {
