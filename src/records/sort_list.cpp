@@ -31,12 +31,6 @@ char capital(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-std::string capitals(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = capital(c);
-  return out;
-}
-
 void drawSortOptions(ProgramState& state) {
   ScreenModel& screen = state.screen();
   setColour(state, ColourRole::WorkSpace);
@@ -63,7 +57,7 @@ void setUpSortFields(ProgramState&, FieldEditor& editor) {
 
 // Back from help the answers come back in capitals.
 void restoreSortFields(ProgramState&, FieldEditor& editor) {
-  for (FormField& f : editor.fields) f.text = capitals(f.savedText);
+  for (FormField& f : editor.fields) f.text = upperCase(f.savedText);
 }
 
 // Either field left blank is refused; the user goes on editing.
@@ -134,12 +128,12 @@ std::string sortKey(const CourseRecord& record, SortField field, SortDirection d
     case SortField::Date:
       return record.year + record.month + record.day;
     case SortField::Name:
-      return capitals(record.courseName);
+      return upperCase(record.courseName);
     case SortField::Code:
       if (trimBlanks(record.codes).empty()) {
         return direction == SortDirection::Ascending ? std::string(1, '\x7f') : std::string(" ");
       }
-      return capitals(record.codes);
+      return upperCase(record.codes);
   }
   return {};
 }

@@ -1,7 +1,6 @@
 #include "ui/field_editor.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -417,8 +416,12 @@ std::string trimBlanks(std::string_view text) {
 }
 
 std::string upperCase(std::string_view text) {
+  // Letters a-z only: the files' code-page bytes above 127 stay as they are whatever the
+  // terminal's locale says.
   std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return out;
 }
 

@@ -79,7 +79,8 @@ void restoreFieldTexts(FieldEditor& editor);
 // forms store.
 std::string trimBlanks(std::string_view text);
 
-// The text in capitals, as the forms keep names and Y/N answers.
+// The text with a-z in capitals, as the forms keep names and answers and the sort keys
+// compare names and codes.
 std::string upperCase(std::string_view text);
 
 // The text fitted to a width: padded with blanks or cut.
