@@ -35,6 +35,7 @@
 #include "options/personal_data.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/printer.hpp"
+#include "platform/terminal/terminal_codes.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "pseudo_terminal.hpp"
 #include "shell/main_menu.hpp"
@@ -246,7 +247,7 @@ struct Figures {
 };
 
 // What the bench needs to know of a terminal type: the key Down sends in keypad mode,
-// and whether clearing fills with the current background (bce).
+// and whether clearing fills with the current background.
 struct TypeFacts {
   std::string down = "\x1b[B";
   bool erasesInColour = false;
@@ -257,7 +258,8 @@ TypeFacts factsOf(const std::string& type) {
   if (::setupterm(type.c_str(), -1, &error) != OK) return facts;
   const char* s = ::tigetstr("kcud1");
   if (s != nullptr && s != reinterpret_cast<char*>(-1)) facts.down = s;
-  facts.erasesInColour = ::tigetflag("bce") > 0;
+  facts.erasesInColour =
+      korvanel::terminal::clearsInCurrentBackground(type, ::tigetflag("bce") > 0);
   ::del_curterm(cur_term);
   return facts;
 }

@@ -348,13 +348,13 @@ namespace {
 
 using testing::Emulator;
 
-// The terminal types the program must work on: the first three erase in the current
-// background colour (bce), the others do not.
+// The terminal types the program must work on: the xterm, linux and tmux ones erase in
+// the current background colour, the screen ones do not.
 const char* const kTerminalTypes[] = {"xterm-256color", "xterm",  "linux",          "tmux-256color",
                                       "tmux",           "screen", "screen-256color"};
 
 bool erasesInColour(const std::string& type) {
-  return type == "xterm-256color" || type == "xterm" || type == "linux";
+  return type != "screen" && type != "screen-256color";
 }
 
 // The colours a menu screen is drawn in: the frame, the work space, the item texts and
@@ -532,9 +532,9 @@ TEST(PresenterBytes, AFullRedrawCostsLittleMoreThanItsCells) {
     rig.presenter.redrawAll();
     const std::string sent = rig.take();
     expectScreenShown(rig, type);
-    // Where a clear fills with the background, blanks cost nearly nothing. Elsewhere
-    // every blank must be sent as a space in its colours; the colour changes of the
-    // frame's rows, some 20 %, are then the least a repaint costs.
+    // Where a clear fills with the background, blanks cost nearly nothing. On the screen
+    // types every blank must be sent as a space in its colours; the colour changes of
+    // the frame's rows, some 20 %, are then the least a repaint costs.
     const double limit = erasesInColour(type) ? 1.1 : 1.25;
     EXPECT_LE(static_cast<double>(sent.size()), limit * static_cast<double>(cellBytes(rig.model)))
         << type << ": " << sent.size() << " bytes for " << cellBytes(rig.model)

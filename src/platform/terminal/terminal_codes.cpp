@@ -87,7 +87,8 @@ TerminalCodes loadTerminalCodes() {
   c.pairs = tigetnum("pairs");
   c.autoMargins = flag("am");
   c.eatsNewline = flag("xenl");
-  c.erasesInColour = flag("bce");
+  const char* name = ::termname();
+  c.erasesInColour = clearsInCurrentBackground(name != nullptr ? name : "", flag("bce"));
   c.movesInAttributes = flag("msgr");
 
   const std::string setaf = capability("setaf");
@@ -111,6 +112,10 @@ TerminalCodes loadTerminalCodes() {
   c.ansiAttributes = ansi;
   c.resetParameter = "0";
   return c;
+}
+
+bool clearsInCurrentBackground(std::string_view name, bool bce) {
+  return bce || name == "tmux" || name.starts_with("tmux-");
 }
 
 std::string TerminalCodes::moveTo(int row, int column) const {

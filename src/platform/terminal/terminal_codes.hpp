@@ -52,6 +52,12 @@ struct TerminalCodes {
 // The codes of the terminal entry curses has set up (newterm or setupterm first).
 TerminalCodes loadTerminalCodes();
 
+// Whether clearing fills with the current background on the terminal type `name` whose
+// entry has the bce flag or not. The tmux entries lack the flag, but tmux has cleared in
+// the current background since its 2.x versions; "screen" entries keep the flag's word,
+// as GNU screen does so only when told to.
+bool clearsInCurrentBackground(std::string_view name, bool bce);
+
 // The parameters of a plain "ESC [ params m" sequence, or false.
 bool ansiParameters(std::string_view sequence, std::string& parameters);
 
