@@ -27,22 +27,13 @@ MenuAction scheme(SchemeChoice choice) {
   return [choice](ProgramState& state) { return chooseScheme(state, choice); };
 }
 
-MenuOutcome openCustomColours(ProgramState& state) {
-  editCustomColours(state);
-  return MenuOutcome::Redraw;
-}
-
 MenuHandlers coloursMenuHandlers() {
   MenuHandlers handlers;
   handlers.actions = {
-      scheme(SchemeChoice::FirstAlternate),
-      scheme(SchemeChoice::SecondAlternate),
-      scheme(SchemeChoice::ThirdAlternate),
-      scheme(SchemeChoice::FourthAlternate),
-      scheme(SchemeChoice::Monochrome),
-      scheme(SchemeChoice::Default),
-      openCustomColours,
-      leaveMenu,
+      scheme(SchemeChoice::FirstAlternate), scheme(SchemeChoice::SecondAlternate),
+      scheme(SchemeChoice::ThirdAlternate), scheme(SchemeChoice::FourthAlternate),
+      scheme(SchemeChoice::Monochrome),     scheme(SchemeChoice::Default),
+      thenRedraw(editCustomColours),        leaveMenu,
   };
   return handlers;
 }

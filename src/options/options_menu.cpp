@@ -12,13 +12,6 @@ namespace korvanel {
 namespace {
 
 // An item whose screen is left back into this menu, drawn afresh.
-MenuAction thenRedraw(void (*screen)(ProgramState&)) {
-  return [screen](ProgramState& state) {
-    screen(state);
-    return MenuOutcome::Redraw;
-  };
-}
-
 void updatePersonalData(ProgramState& state) {
   editPersonalData(state);
 }

@@ -35,15 +35,9 @@ void runArchiveMenu(ProgramState& state, const ArchiveMenuActions& actions) {
   MenuHandlers handlers;
   // One line per item, each on its own so that it can change without touching the others.
   handlers.actions = {
-      [](ProgramState& s) {
-        archiveRecords(s);
-        return MenuOutcome::Redraw;
-      },  // 1 Archive CEU Records
+      thenRedraw(archiveRecords),  // 1 Archive CEU Records
 
-      [](ProgramState& s) {
-        purgeArchive(s);
-        return MenuOutcome::Redraw;
-      },  // 2 Purge Archive File
+      thenRedraw(purgeArchive),  // 2 Purge Archive File
 
       generateReports,  // 3 Generate Reports
 

@@ -8,17 +8,6 @@
 
 namespace korvanel {
 
-namespace {
-
-// The record operations return to this menu, which is then drawn again.
-template <void (*operation)(ProgramState&)>
-MenuOutcome thenRedraw(ProgramState& state) {
-  operation(state);
-  return MenuOutcome::Redraw;
-}
-
-}  // namespace
-
 MenuDefinition ceuFileMenuDefinition() {
   MenuDefinition menu;
   menu.title = " C E U   F I L E   M E N U ";
@@ -40,14 +29,14 @@ void runCeuFileMenu(ProgramState& state) {
   MenuHandlers handlers;
   // One line per item, each on its own so that it can change without touching the others.
   handlers.actions = {
-      thenRedraw<addRecord>,   // 1 Add Records
-      thenRedraw<editRecord>,  // 2 Edit Records
+      thenRedraw(addRecord),   // 1 Add Records
+      thenRedraw(editRecord),  // 2 Edit Records
 
-      thenRedraw<deleteRecords>,  // 3 Delete Records
+      thenRedraw(deleteRecords),  // 3 Delete Records
 
-      thenRedraw<sortList>,  // 4 Sort List
+      thenRedraw(sortList),  // 4 Sort List
 
-      thenRedraw<undoChanges>,  // 5 Undo Changes
+      thenRedraw(undoChanges),  // 5 Undo Changes
 
       leaveMenu,  // 6 Return to Main Menu
   };

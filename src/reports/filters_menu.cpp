@@ -28,14 +28,6 @@ MenuDefinition filtersMenuDefinition() {
   return menu;
 }
 
-// Every action returns to a menu drawn afresh, so the status line shows the new filters.
-MenuAction redrawAfter(void (*action)(ProgramState&)) {
-  return [action](ProgramState& state) {
-    action(state);
-    return MenuOutcome::Redraw;
-  };
-}
-
 }  // namespace
 
 void removeAllFilters(ProgramState& state) {
@@ -51,9 +43,10 @@ void removeAllFilters(ProgramState& state) {
 void runFiltersMenu(ProgramState& state) {
   MenuHandlers handlers;
   handlers.actions = {
-      redrawAfter(editDatePriorTo),  redrawAfter(editDateAfter),
-      redrawAfter(editDateBetween),  redrawAfter(editCodeFilter),
-      redrawAfter(removeAllFilters), [](ProgramState&) { return MenuOutcome::Leave; },
+      // Every action returns to a menu drawn afresh, so the status line shows the new
+      // filters.
+      thenRedraw(editDatePriorTo), thenRedraw(editDateAfter),    thenRedraw(editDateBetween),
+      thenRedraw(editCodeFilter),  thenRedraw(removeAllFilters), leaveMenu,
   };
   runMenu(state, filtersMenuDefinition(), handlers);
 }

@@ -38,19 +38,10 @@ void runReportsMenu(ProgramState& state) {
   }
   MenuHandlers handlers;
   handlers.actions = {
-      [](ProgramState& s) {
-        showScreenReport(s);
-        return MenuOutcome::Redraw;
-      },
-      [](ProgramState& s) {
-        printReport(s);
-        return MenuOutcome::Redraw;
-      },
-      [](ProgramState& s) {
-        saveReportAsText(s);
-        return MenuOutcome::Redraw;
-      },
-      [](ProgramState&) { return MenuOutcome::Leave; },
+      thenRedraw(showScreenReport),
+      thenRedraw(printReport),
+      thenRedraw(saveReportAsText),
+      leaveMenu,
   };
   runMenu(state, reportsMenuDefinition(state), handlers);
 }

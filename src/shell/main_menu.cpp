@@ -46,56 +46,28 @@ MenuOutcome confirmExit(ProgramState& state) {
 
 namespace {
 
-MenuOutcome openReportsMenu(ProgramState& state) {
+void openReportsMenu(ProgramState& state) {
   // The reports menu reads the data file from here and returns to the main menu.
   state.reportFileEmpty = state.dataFileEmpty;
   state.returnMenuName = "Main";
   runReportsMenu(state);
-  return MenuOutcome::Redraw;
 }
 
-MenuOutcome openFiltersMenu(ProgramState& state) {
-  runFiltersMenu(state);
-  return MenuOutcome::Redraw;
-}
-
-MenuOutcome openQuickTotals(ProgramState& state) {
-  showQuickTotals(state);
-  return MenuOutcome::Redraw;
-}
-
-MenuOutcome openCeuFileMenu(ProgramState& state) {
-  runCeuFileMenu(state);
-  return MenuOutcome::Redraw;
-}
-
-MenuOutcome openArchiveMenu(ProgramState& state) {
+void openArchiveMenu(ProgramState& state) {
   ArchiveMenuActions actions;
   // The archive menu has pointed the reports at the archive file and set their context.
-  actions.generateReports = [](ProgramState& s) {
-    runReportsMenu(s);
-    return MenuOutcome::Redraw;
-  };
+  actions.generateReports = thenRedraw(runReportsMenu);
   runArchiveMenu(state, actions);
-  return MenuOutcome::Redraw;
-}
-
-MenuOutcome openProductInfo(ProgramState& state) {
-  showProductInfo(state);
-  return MenuOutcome::Redraw;
-}
-
-MenuOutcome openOptionsMenu(ProgramState& state) {
-  runOptionsMenu(state);
-  return MenuOutcome::Redraw;
 }
 
 MenuHandlers mainMenuHandlers() {
   MenuHandlers handlers;
   // Items 1 to 8 in order.
   handlers.actions = {
-      openCeuFileMenu, openFiltersMenu, openQuickTotals, openReportsMenu,
-      openArchiveMenu, openOptionsMenu, openProductInfo, confirmExit,
+      thenRedraw(runCeuFileMenu),  thenRedraw(runFiltersMenu),
+      thenRedraw(showQuickTotals), thenRedraw(openReportsMenu),
+      thenRedraw(openArchiveMenu), thenRedraw(runOptionsMenu),
+      thenRedraw(showProductInfo), confirmExit,
   };
   handlers.onEscape = confirmExit;
   handlers.beforeDraw = [](ProgramState& s) { s.reportFile = kDataFileName; };

@@ -199,6 +199,13 @@ MenuOutcome leaveMenu(ProgramState&) {
   return MenuOutcome::Leave;
 }
 
+MenuAction thenRedraw(void (*screen)(ProgramState&)) {
+  return [screen](ProgramState& state) {
+    screen(state);
+    return MenuOutcome::Redraw;
+  };
+}
+
 void runMenu(ProgramState& state, const MenuDefinition& menu, const MenuHandlers& handlers) {
   for (;;) {
     if (handlers.beforeDraw) handlers.beforeDraw(state);

@@ -71,6 +71,10 @@ using MenuAction = std::function<MenuOutcome(ProgramState&)>;
 // The action of every menu's "Return to ..." item.
 MenuOutcome leaveMenu(ProgramState& state);
 
+// The action of an item that runs a screen and comes back to its menu, drawn afresh (so
+// the status line shows what the screen changed).
+MenuAction thenRedraw(void (*screen)(ProgramState&));
+
 struct MenuHandlers {
   std::vector<MenuAction> actions;                // one per item, in item order
   MenuAction onEscape;                            // empty: ESC leaves
