@@ -10,6 +10,7 @@
 #include "options/conversion_factor.hpp"
 #include "options/custom_colours.hpp"
 #include "options/personal_data.hpp"
+#include "options/print_options.hpp"
 #include "options/toggle_sound.hpp"
 #include "options_fixture.hpp"
 #include "platform/error.hpp"
@@ -56,6 +57,7 @@ TEST_F(SaveFailureTest, AFailedSaveKeepsTheOldFileAndOptionsAndPlaysNoTune) {
       {"factor", editConversionFactor, {"10", enter}, 5010},
       {"sound off", toggleSound, {"y", enter}, 5020},
       {"sound on", toggleSound, {"y", enter}, 5020, "OFF"},
+      {"print options", editPrintOptions, {" ", f10}, 5200},  // untick the name
       {"scheme", runColoursMenu, {"1"}, 5300},
       {"scheme over custom", runColoursMenu, {"1", "y"}, 5300, "ON", "YES"},
       {"custom colours", editCustomColours, {f10}, 5310},
