@@ -1,6 +1,6 @@
 #include "options/personal_data.hpp"
 
-#include <string_view>
+#include <string>
 
 #include "core/options_file.hpp"
 #include "core/program_state.hpp"
@@ -38,7 +38,6 @@ void drawPersonalDataScreen(ProgramState& state) {
 
 void setUpPersonalDataFields(ProgramState& state, FieldEditor& editor) {
   const ProgramOptions& o = state.options;
-  editor.fields.clear();
   editor.add(o.fullName, 25, 3, 44, input_class::text);
   editor.add(o.position, 40, 7, 29, input_class::text);
   editor.add(o.employer, 40, 8, 29, input_class::text);
@@ -49,6 +48,14 @@ void setUpPersonalDataFields(ProgramState& state, FieldEditor& editor) {
   editor.add(o.zip, 10, 14, 59, input_class::zipCode);
   editor.add(o.phone, 14, 16, 25, input_class::text);
   editor.add(o.otherInfo, 20, 16, 49, input_class::text);
+}
+
+// The message stays on rows 18-20 while the user goes on editing.
+bool requireName(ProgramState& state, FieldEditor& editor) {
+  if (!trimBlanks(editor.field(1).text).empty()) return true;
+  errorBeep(state);
+  showMessageBox(state, 18, " ***  You Must Supply Your Name  *** ");
+  return false;
 }
 
 void storePersonalData(ProgramOptions& o, const FieldEditor& editor) {
@@ -78,39 +85,29 @@ PersonalDataResult editPersonalData(ProgramState& state, const OptionsSave& save
   form.draw = drawPersonalDataScreen;
   form.setUpFields = setUpPersonalDataFields;
 
-  // The set-up always asks, so it never compares with the entry texts.
-  FieldEditor editor;
-  state.keepFields = false;
-  form.draw(state);
-  form.setUpFields(state, editor);
-  if (!setup) rememberEntryTexts(editor);
-
-  const StoreQuestion question{"Save values to Custom Options file", 18, setup};
-  for (;;) {
-    const int endKey = editForm(state, editor, form);
-    switch (decideStore(state, editor, endKey, question)) {
-      case StoreDecision::Unchanged:
-        return PersonalDataResult::Left;
-      case StoreDecision::Declined:
-        return setup ? PersonalDataResult::Declined : PersonalDataResult::Left;
-      case StoreDecision::Store:
-        break;
-    }
-    if (trimBlanks(editor.field(1).text).empty()) {
-      // The message stays on rows 18-20 while the user goes on editing.
-      errorBeep(state);
-      showMessageBox(state, 18, " ***  You Must Supply Your Name  *** ");
-      continue;
-    }
-    ProgramOptions candidate = state.options;
+  FormStore store;
+  // The set-up always asks, also when nothing changed.
+  store.question = StoreQuestion{"Save values to Custom Options file", 18, setup};
+  store.accept = requireName;
+  store.store = [&save](ProgramState& s, FieldEditor& editor) {
+    ProgramOptions candidate = s.options;
     storePersonalData(candidate, editor);
     if (save) {
-      save(state, candidate);
+      save(s, candidate);
     } else {
-      saveOptions(state, candidate, loc::personalData);
+      saveOptions(s, candidate, loc::personalData);
     }
-    return PersonalDataResult::Saved;
+  };
+  FieldEditor editor;
+  switch (runForm(state, editor, form, store)) {
+    case FormOutcome::Stored:
+      return PersonalDataResult::Saved;
+    case FormOutcome::Declined:
+      return setup ? PersonalDataResult::Declined : PersonalDataResult::Left;
+    case FormOutcome::Left:
+      break;
   }
+  return PersonalDataResult::Left;
 }
 
 }  // namespace korvanel
