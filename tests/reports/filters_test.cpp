@@ -176,7 +176,7 @@ TEST_F(FiltersTest, DateFormsShowTheirTextAndTheCurrentBounds) {
 }
 
 // Types a date over the three fields of a date row (each typed fully, so the editor
-// moves on by itself) and ends with `end`.
+// moves on by itself).
 void typeDate(testing::ScriptedKeyboard& k, const std::string& mm, const std::string& dd,
               const std::string& yyyy) {
   k.type(mm).type(dd).type(yyyy);
@@ -350,13 +350,18 @@ TEST_F(FiltersTest, MenuKeysOpenTheirFormsAndLeave) {
     std::string key;
     const char* shown;  // empty: the menu was left
   };
+  // Each form is known by a text of its own: the date labels alone would not tell
+  // Prior to and After from Between.
   const Case cases[] = {
-      {"1", "Enter Ending Date:"},
-      {"p", "Enter Ending Date:"},
-      {"A", "Enter Beginning Date:"},
-      {"b", "Enter Ending Date:"},
+      {"1", "processing to END"},
+      {"p", "processing to END"},
+      {"2", "processing to BEGIN"},
+      {"A", "processing to BEGIN"},
+      {"3", "date range between"},
+      {"b", "date range between"},
       {"m", "Enter Code Filter:"},
       {"4", "Enter Code Filter:"},
+      {"5", "All Filters Removed"},
       {"N", "All Filters Removed"},
       {"6", ""},
       {"r", ""},
