@@ -72,11 +72,15 @@ void PrintedPages::printLine(std::string_view text) {
   bytes_.append(kLineEnd);
 }
 
-void PrintedPages::printRule() {
+std::string PrintedPages::rule() const {
   std::string line;
   placeAt(line, columns_.firstColumn,
           std::string(static_cast<std::size_t>(columns_.lineWidth), '='));
-  printLine(line);
+  return line;
+}
+
+void PrintedPages::printRule() {
+  printLine(rule());
 }
 
 std::string PrintedPages::centred(std::string_view text) const {
@@ -209,10 +213,8 @@ bool PrintedPages::finish(const ReportTotals& totals) {
   if (columns_.hours) totalLine("Total Hours:", "##,###.#", totals.hoursTotal);
   if (columns_.costs) totalLine("Total Cost:", "$$#,###.##", totals.costTotal);
 
-  std::string rule;
-  placeAt(rule, columns_.firstColumn,
-          std::string(static_cast<std::size_t>(columns_.lineWidth), '='));
-  bytes_.append(rule);
+  // The form feed comes straight after the last rule, before its line end.
+  bytes_.append(rule());
   bytes_.push_back(kFormFeed);
   bytes_.append(kLineEnd);
   return true;

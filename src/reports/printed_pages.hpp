@@ -54,6 +54,8 @@ class PrintedPages {
   void printPageHeader(PageFor purpose);
   void endPrintedPage(PageFor purpose);
   void printLine(std::string_view text = {});
+  // The rule line of the page width, without its line end.
+  std::string rule() const;
   void printRule();
   std::string centred(std::string_view text) const;
 
