@@ -36,6 +36,66 @@ std::string rule() {
   return reportRule() + std::string(kLineEnd);
 }
 
+// The pieces of the text file, each ending in CR LF.
+std::string textReportHeading(const ProgramState& state, std::string_view longDate) {
+  std::string first = state.options.fullName;
+  placeAt(first, 36, "KORVANEL");
+  placeAt(first, 80 - static_cast<int>(longDate.size()), longDate);
+
+  const std::string_view file = state.reportFile;
+  const bool archive = file.size() >= 3 && file.substr(file.size() - 3) == "arc";
+  std::string fileLine = "     File:";
+  placeAt(fileLine, 25, archive ? "Archive" : "Data");
+  std::string codeLine = "     Code Filter:";
+  placeAt(codeLine, 25, state.filters.codeFilterText);
+  std::string dateLine = "     Date Filter:";
+  placeAt(dateLine, 25, state.filters.dateFilterText);
+
+  std::string heading;
+  for (const std::string& line : {first, std::string(), std::string()}) {
+    heading.append(line).append(kLineEnd);
+  }
+  heading += rule();
+  for (const std::string& line : {fileLine, codeLine, dateLine}) {
+    heading.append(line).append(kLineEnd);
+  }
+  heading += rule();
+  heading.append(kColumnHeading).append(kLineEnd);
+  heading += rule();
+  return heading;
+}
+
+std::string textReportRecord(const CourseRecord& record) {
+  std::string line =
+      record.month + "/" + record.day + "/" + record.year + "   " + record.courseName;
+  placeAt(line, 49,
+          formatWithMask(
+              "##.#    ###.#    ###.##",
+              {numericValue(record.units), numericValue(record.hours), numericValue(record.cost)}));
+  placeAt(line, 77, record.codes);
+  line.append(kLineEnd);
+  if (!trimBlanks(record.remarks).empty()) {
+    std::string remarks;
+    placeAt(remarks, 14, record.remarks);
+    line.append(remarks).append(kLineEnd);
+  }
+  return line;
+}
+
+std::string textReportTotals(const ReportTotals& totals) {
+  std::string block = rule();
+  block.append(formatWithMask("     Total Courses:                   #,###", totals.count))
+      .append(kLineEnd);
+  block.append(formatWithMask("     Total Units:                   #,###.#", totals.unitsTotal))
+      .append(kLineEnd);
+  block.append(formatWithMask("     Total Hours:                  ##,###.#", totals.hoursTotal))
+      .append(kLineEnd);
+  block.append(formatWithMask("     Total Cost:                 $##,###.##", totals.costTotal))
+      .append(kLineEnd);
+  block += rule();
+  return block;
+}
+
 FormScreen fileNameScreen(const std::string& directory) {
   FormScreen form;
   form.helpTopic = "SAVING REPORTS TO TEXT FILE";
@@ -135,65 +195,6 @@ bool isReservedReportName(std::string_view namePart, std::string_view extension)
     if (ext == reserved) return true;
   }
   return false;
-}
-
-std::string textReportHeading(const ProgramState& state, std::string_view longDate) {
-  std::string first = state.options.fullName;
-  placeAt(first, 36, "KORVANEL");
-  placeAt(first, 80 - static_cast<int>(longDate.size()), longDate);
-
-  const std::string_view file = state.reportFile;
-  const bool archive = file.size() >= 3 && file.substr(file.size() - 3) == "arc";
-  std::string fileLine = "     File:";
-  placeAt(fileLine, 25, archive ? "Archive" : "Data");
-  std::string codeLine = "     Code Filter:";
-  placeAt(codeLine, 25, state.filters.codeFilterText);
-  std::string dateLine = "     Date Filter:";
-  placeAt(dateLine, 25, state.filters.dateFilterText);
-
-  std::string heading;
-  for (const std::string& line : {first, std::string(), std::string()}) {
-    heading.append(line).append(kLineEnd);
-  }
-  heading += rule();
-  for (const std::string& line : {fileLine, codeLine, dateLine}) {
-    heading.append(line).append(kLineEnd);
-  }
-  heading += rule();
-  heading.append(kColumnHeading).append(kLineEnd);
-  heading += rule();
-  return heading;
-}
-
-std::string textReportRecord(const CourseRecord& record) {
-  std::string line =
-      record.month + "/" + record.day + "/" + record.year + "   " + record.courseName;
-  placeAt(line, 49,
-          formatWithMask(
-              "##.#    ###.#    ###.##",
-              {numericValue(record.units), numericValue(record.hours), numericValue(record.cost)}));
-  placeAt(line, 77, record.codes);
-  line.append(kLineEnd);
-  if (!trimBlanks(record.remarks).empty()) {
-    std::string remarks;
-    placeAt(remarks, 14, record.remarks);
-    line.append(remarks).append(kLineEnd);
-  }
-  return line;
-}
-
-std::string textReportTotals(const ReportTotals& totals) {
-  std::string block = rule();
-  block.append(formatWithMask("     Total Courses:                   #,###", totals.count))
-      .append(kLineEnd);
-  block.append(formatWithMask("     Total Units:                   #,###.#", totals.unitsTotal))
-      .append(kLineEnd);
-  block.append(formatWithMask("     Total Hours:                  ##,###.#", totals.hoursTotal))
-      .append(kLineEnd);
-  block.append(formatWithMask("     Total Cost:                 $##,###.##", totals.costTotal))
-      .append(kLineEnd);
-  block += rule();
-  return block;
 }
 
 void saveReportAsText(ProgramState& state) {
