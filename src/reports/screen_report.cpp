@@ -112,7 +112,6 @@ void ScreenReport::showTotals() {
     setColour(state_, ColourRole::Other);
     screen_.write(lineCounter_ + 3, 1, reportRule());
     ++lineCounter_;
-    setColour(state_, ColourRole::Text);
   }
   const int row = lineCounter_ + 3;
   setColour(state_, ColourRole::Text);
