@@ -66,13 +66,9 @@ inline constexpr int archiveAppend = 3640;
 inline constexpr int archiveReplaceData = 3642;
 inline constexpr int archiveCheck = 3644;
 
-// Filters, quick totals, the screen and text-file reports, the reports menu
-inline constexpr int filtersMenu = 4000;
-inline constexpr int quickTotals = 4100;
+// The screen and text-file reports (the filters, the quick totals and the reports menu
+// read or write no file)
 inline constexpr int screenReport = 4200;
-inline constexpr int reportsMenu = 4300;
-inline constexpr int countSelectedRecords = 4310;
-inline constexpr int textFileReport = 4500;
 inline constexpr int textFileRead = 4510;
 inline constexpr int textFileWrite = 4520;
 
