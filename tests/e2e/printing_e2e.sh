@@ -164,6 +164,29 @@ open_printed_report() {
   wait_for "Current Print Options"
 }
 
+# Starts on the sample data, confirms printing and waits for the error box, which must
+# read "(Report Error  $1 )" ("NUMBER  at  LOCATION").
+print_until_error() {
+  start_on_samples
+  open_printed_report
+  keys Enter
+  wait_for "E R R O R"
+  screen | grep -qF "(Report Error  $1 )" || fail "the error box does not show error $1"
+}
+
+# No job waits in the queue and none reached the printer.
+expect_nothing_printed() {
+  expect_no_pending_job
+  [ -z "$(ls "$cups/jobs")" ] || fail "something was printed"
+}
+
+# ESC leaves the error box for the main menu, and the program is left from there.
+leave_from_error_box() {
+  keys Escape
+  wait_for "M A I N   M E N U"
+  leave_from_menu
+}
+
 case "$journey" in
   print_defaults)
     start_scheduler
@@ -235,16 +258,9 @@ case "$journey" in
     # A queue that refuses jobs: the service says so when the job is created.
     start_scheduler
     cupsreject capture
-    start_on_samples
-    open_printed_report
-    keys Enter
-    wait_for "E R R O R"
-    screen | grep -qF "(Report Error  68  at  702 )" || fail "the error box does not show error 68"
-    expect_no_pending_job
-    [ -z "$(ls "$cups/jobs")" ] || fail "something was printed"
-    keys Escape
-    wait_for "M A I N   M E N U"
-    leave_from_menu
+    print_until_error "68  at  702"
+    expect_nothing_printed
+    leave_from_error_box
     ;;
   print_document_refused)
     # The service creates the job but refuses its document: the job is cancelled, so it
@@ -259,17 +275,11 @@ case "$journey" in
     Order deny,allow
   </Limit>
 </Policy>'
-    start_on_samples
-    open_printed_report
-    keys Enter
-    wait_for "E R R O R"
-    screen | grep -qF "(Report Error  25  at  705 )" || fail "the error box does not show error 25"
+    print_until_error "25  at  705"
     expect_no_pending_job
     grep -q 'Job 1.*[Cc]anceled' "$cups/log/error_log" 2>/dev/null ||
       grep -q 'Cancel-Job' "$cups/log/access_log" || fail "the job was not cancelled"
-    keys Escape
-    wait_for "M A I N   M E N U"
-    leave_from_menu
+    leave_from_error_box
     ;;
   print_queue_paused)
     # A paused queue still takes the job (the printer's state is never asked) and prints
@@ -291,30 +301,17 @@ case "$journey" in
   print_no_default)
     # A queue, but no default destination: nothing is sent anywhere.
     no_default=yes start_scheduler
-    start_on_samples
-    open_printed_report
-    keys Enter
-    wait_for "E R R O R"
-    screen | grep -qF "(Report Error  68  at  700 )" || fail "the error box does not show error 68"
-    expect_no_pending_job
-    [ -z "$(ls "$cups/jobs")" ] || fail "something was printed"
-    keys Escape
-    wait_for "M A I N   M E N U"
-    leave_from_menu
+    print_until_error "68  at  700"
+    expect_nothing_printed
+    leave_from_error_box
     ;;
   print_no_printer)
     # No scheduler at that socket: the service is not running.
     export CUPS_SERVER="$work/no-such-socket"
     export HOME="$work"
     unset PRINTER LPDEST
-    start_on_samples
-    open_printed_report
-    keys Enter
-    wait_for "E R R O R"
-    screen | grep -qF "(Report Error  68  at  701 )" || fail "the error box does not show error 68"
-    keys Escape
-    wait_for "M A I N   M E N U"
-    leave_from_menu
+    print_until_error "68  at  701"
+    leave_from_error_box
     ;;
   *)
     echo "unknown journey $journey" >&2
