@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/options_file.hpp"
@@ -44,27 +45,50 @@ TEST_F(PersonalDataTest, DrawsLabelsAndFillsFieldsFromTheOptions) {
   struct Shown {
     int row, column;
     std::string text;
+    ColourRole role;
   };
   const Shown shown[] = {
       // Title and labels.
-      {1, 33, "PERSONAL DATA"},
-      {3, 12, "Your Full Name  (Required):"},
-      {14, 17, "City:"},
-      {14, 44, "State:"},
-      {14, 54, "Zip:"},
-      {16, 17, "Phone:"},
-      {16, 41, "Other:"},
+      {1, 33, "PERSONAL DATA", ColourRole::TitlePrompt},
+      {3, 12, "Your Full Name  (Required):", ColourRole::Text},
+      {5, 12, "Employment  (Optional):", ColourRole::Text},
+      {7, 17, "Position:", ColourRole::Text},
+      {8, 17, "Employer:", ColourRole::Text},
+      {10, 12, "Contact Information  (Optional):", ColourRole::Text},
+      {12, 17, "Street:", ColourRole::Text},
+      {13, 17, "Box/Apt.:", ColourRole::Text},
+      // Rows 14 and 16 are one label each, with the fields standing in their blanks.
+      {14, 17, "City:", ColourRole::Text},
+      {14, 44, "State:", ColourRole::Text},
+      {14, 54, "Zip:", ColourRole::Text},
+      {16, 17, "Phone:", ColourRole::Text},
+      {16, 41, "Other:", ColourRole::Text},
       // The fields, filled from the options.
-      {3, 44, "Ann Smith"},
-      {14, 23, "Dayton"},
-      {14, 51, "OH"},
-      {14, 59, "45402"},
-      {16, 49, "Pager 12"},
+      {3, 44, "Ann Smith", ColourRole::DataField},
+      {14, 23, "Dayton", ColourRole::DataField},
+      {14, 51, "OH", ColourRole::DataField},
+      {14, 59, "45402", ColourRole::DataField},
+      {16, 49, "Pager 12", ColourRole::DataField},
+      // The edit-keys block on rows 22-25.
+      {22, 31, "╡ Help:  Edit Keys ╞", ColourRole::DataField},
+      {25, 1, "Other Keys    │ ", ColourRole::Help},
+  };
+  // Texts are UTF-8; the screen holds one cell per character.
+  const auto cells = [](const std::string& utf8) {
+    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
   };
   for (const Shown& s : shown) {
-    EXPECT_EQ(textAt(tp.screen, s.row, s.column, static_cast<int>(s.text.size())), s.text)
+    SCOPED_TRACE(s.text);
+    EXPECT_EQ(textAt(tp.screen, s.row, s.column, cells(s.text)), s.text)
         << s.row << "," << s.column << "\n"
         << tp.screen.dump();
+    const Cell& cell = tp.screen.cell(s.row, s.column);
+    EXPECT_EQ((ColourPair{cell.foreground, cell.background}), state.options.colours[s.role]);
+  }
+  for (int row : {2, 4, 6, 9, 11, 15, 17}) {
+    EXPECT_EQ(testing::trimmedRow(tp.screen, row), "") << row;
   }
 }
 
