@@ -79,22 +79,33 @@ fresh_terminal() {
 
 screen() { tmux -L "$socket" capture-pane -p -t korvanel; }
 
-# Waits until the screen shows a text, polling, at most 20 seconds.
-wait_for() {
-  local text="$1"
+# Runs a check (a command and its words) every tenth of a second until it holds, for at
+# most 20 seconds; fails with the message $1 when it never does.
+wait_until() {
+  local message="$1"
+  shift
   for _ in $(seq 1 200); do
-    if screen | grep -qF -- "$text"; then return 0; fi
+    "$@" && return 0
     sleep 0.1
   done
-  fail "the screen never showed: $text"
+  fail "$message"
 }
 
-wait_for_end() {
-  for _ in $(seq 1 200); do
-    [ -s "$status" ] && return 0
-    sleep 0.1
-  done
-  fail "the program did not end"
+screen_shows() { screen | grep -qF -- "$1"; }
+
+# Waits until the screen shows a text.
+wait_for() { wait_until "the screen never showed: $1" screen_shows "$1"; }
+
+wait_for_end() { wait_until "the program did not end" test -s "$status"; }
+
+# The program ended with status 0 and gave the terminal back as it found it: its
+# settings, and the normal screen instead of the alternate one.
+expect_restored_exit() {
+  [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
+  cmp -s "$work/stty.before" "$work/stty.after" ||
+    fail "the terminal settings were not restored: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
+  [ "$(tmux -L "$socket" display-message -p -t korvanel '#{alternate_on}')" = 0 ] ||
+    fail "the terminal was left on the alternate screen"
 }
 
 keys() { tmux -L "$socket" send-keys -t korvanel "$@"; }
@@ -163,11 +174,7 @@ leave_from_menu() {
   wait_for "Confirm:  Exit KORVANEL"
   keys y
   wait_for_end
-  [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
-  cmp -s "$work/stty.before" "$work/stty.after" ||
-    fail "the terminal settings were not restored: $(cat "$work/stty.before") became $(cat "$work/stty.after")"
-  [ "$(tmux -L "$socket" display-message -p -t korvanel '#{alternate_on}')" = 0 ] ||
-    fail "the terminal was left on the alternate screen"
+  expect_restored_exit
 }
 
 # The sample courses (64 of them, one remark with a code-page byte) kept with the tests.

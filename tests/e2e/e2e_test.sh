@@ -46,7 +46,7 @@ case "$journey" in
     screen | grep -qF "KORVANEL.IDX" || fail "the problem screen does not list KORVANEL.IDX"
     keys x
     wait_for_end
-    [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
+    expect_restored_exit
     [ "$(listing)" = "$before" ] || fail "files changed: $(diff <(echo "$before") <(listing))"
     ;;
   second_instance)
@@ -56,8 +56,8 @@ case "$journey" in
     before="$(listing)"
     tmux -L "$socket" new-window -t korvanel -d \
       "cd '$data' && '$program' > '$work/second.out' 2>&1; echo \$? > '$work/second.status'"
-    for _ in $(seq 1 100); do [ -s "$work/second.status" ] && break; sleep 0.1; done
-    [ "$(cat "$work/second.status" 2>/dev/null)" = 1 ] || fail "the second copy was not refused"
+    wait_until "the second copy did not end" test -s "$work/second.status"
+    [ "$(cat "$work/second.status")" = 1 ] || fail "the second copy was not refused"
     grep -qF "already running" "$work/second.out" || fail "no clear message: $(cat "$work/second.out")"
     [ "$(listing)" = "$before" ] || fail "the second copy changed files"
     screen | grep -qF "M A I N   M E N U" || fail "the first copy is disturbed"

@@ -169,13 +169,7 @@ done_purged() { wait_for "Archive File Successfully Purged"; }
 done_undone() { wait_for "Changes Successfully Undone"; }
 done_text_file() { wait_for "Text File Created as"; }
 # The colours menu stays on the screen: the completed tune says the save is over.
-done_colours_saved() {
-  for _ in $(seq 1 200); do
-    success_tune_since "$sound_mark" && return 0
-    sleep 0.1
-  done
-  fail "the scheme was never saved"
-}
+done_colours_saved() { wait_until "the scheme was never saved" success_tune_since "$sound_mark"; }
 
 # ---------------------------------------------------------------------------------------
 # The system calls traced: every call on a file or a descriptor, so that the points are
@@ -414,14 +408,6 @@ if [ "${1:-}" = --run ]; then
     fail "could not leave the program"
   }
 
-  terminal_restored() {
-    [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
-    cmp -s "$work/stty.before" "$work/stty.after" ||
-      fail "the terminal settings were not restored"
-    [ "$(tmux -L "$socket" display-message -p -t korvanel '#{alternate_on}')" = 0 ] ||
-      fail "the terminal was left on the alternate screen"
-  }
-
   # Every file is its old or its new version; $1 is "after" (the faulty run) or "restart"
   # (after one more normal start, which writes the backup anew from the data file).
   check_files() {
@@ -464,7 +450,7 @@ if [ "${1:-}" = --run ]; then
       success_tune_since "$sound_mark" || [ "$op" = options.sound ] ||
         fail "the operation played no completed tune"
       leave
-      terminal_restored
+      expect_restored_exit
       snapshot "$new"
       classify_trace "$data" "$work/trace" > "$work/points" || fail "the trace could not be classified"
       # Only the calls on the operation's own files are its points.
@@ -496,7 +482,7 @@ if [ "${1:-}" = --run ]; then
       fi
       success_tune_since "$sound_mark" && fail "the completed tune sounded after the failure"
       leave
-      terminal_restored
+      expect_restored_exit
       success_tune_since "$sound_mark" && fail "the completed tune sounded later"
       ;;
     kill)
@@ -527,7 +513,7 @@ if [ "${1:-}" = --run ]; then
   sockets+=("$socket")
   start_command "$data" env HOME="$home" "$program"
   leave
-  terminal_restored
+  expect_restored_exit
   check_files restart
   exit 0
 fi

@@ -8,14 +8,13 @@ source "$(dirname "$0")/e2e_lib.sh"
 # The screen with its colours as escape sequences.
 coloured_screen() { tmux -L "$socket" capture-pane -e -p -t korvanel; }
 
+# True when the top row of the screen, with its colours, holds the text $1.
+top_row_shows() { coloured_screen | head -1 | grep -qF -- "$1"; }
+
+line_reads() { [ "$(sed -n "${1}p" "$data/korvanel.cfg" 2>/dev/null | tr -d '\r')" = "$2" ]; }
+
 # Waits until line $1 of the options file reads $2 (the file is replaced, not edited).
-wait_for_line() {
-  for _ in $(seq 1 200); do
-    [ "$(sed -n "${1}p" "$data/korvanel.cfg" 2>/dev/null | tr -d '\r')" = "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "line $1 of the options file never read $2"
-}
+wait_for_line() { wait_until "line $1 of the options file never read $2" line_reads "$1" "$2"; }
 
 # The options file without line $1, to see that nothing else changed.
 all_but_line() { sed "${1}d" "$data/korvanel.cfg"; }
@@ -33,7 +32,7 @@ case "$journey" in
     start
     set_up_to_menu
     # The Default colours: the border blue on cyan, as the first start sets them.
-    coloured_screen | head -1 | grep -qF $'\e[34m\e[46m ╔' || fail "the first menu is not in the Default colours"
+    top_row_shows $'\e[34m\e[46m ╔' || fail "the first menu is not in the Default colours"
     keys 6
     wait_for "O P T I O N S   M E N U"
     keys 5
@@ -48,11 +47,7 @@ case "$journey" in
     [ "$(sed -n 66p "$data/korvanel.cfg" | tr -d '\r')" = '"NO"' ] || fail "line 66 is not \"NO\""
     [ "$(all_but_line 66 | sed 26,65d)" = "$before" ] || fail "lines 1-25 changed"
     check_66_lines
-    for _ in $(seq 1 100); do
-      coloured_screen | head -1 | grep -qF $'\e[95m\e[45m ╔' && break
-      sleep 0.1
-    done
-    coloured_screen | head -1 | grep -qF $'\e[95m\e[45m ╔' || fail "the colours menu is not drawn in the new colours"
+    wait_until "the colours menu is not drawn in the new colours" top_row_shows $'\e[95m\e[45m ╔'
     keys 8
     wait_for "O P T I O N S   M E N U"
     keys 6
@@ -60,13 +55,12 @@ case "$journey" in
     leave_from_menu
 
     # A new start draws the main menu in the saved colours.
-    rm -f "$status"
     fresh_terminal
     start
     wait_for "Strike any key to continue"
     keys x
     wait_for "M A I N   M E N U"
-    coloured_screen | head -1 | grep -qF $'\e[95m\e[45m ╔' || fail "the border is not in the saved colours after a restart"
+    top_row_shows $'\e[95m\e[45m ╔' || fail "the border is not in the saved colours after a restart"
     coloured_screen | sed -n 2p | grep -qF $'\e[37m\e[44m KORVANEL ' || fail "the title is not in the saved colours after a restart"
     leave_from_menu
     ;;

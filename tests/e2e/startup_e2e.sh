@@ -28,7 +28,7 @@ case "$journey" in
     wait_for "Error 75: not a plain file, too large to read, or out of reach."
     keys n
     wait_for_end
-    [ "$(cat "$status")" = 0 ] || fail "exit status $(cat "$status"), not 0"
+    expect_restored_exit
     [ -p "$data/korvanel.dat" ] || fail "the FIFO was replaced"
     after="$(cd "$data" && ls -l --time-style=+%s korvanel.bak korvanel.arc korvanel.cfg)"
     [ "$before" = "$after" ] || fail "files changed: $after"

@@ -22,20 +22,13 @@ start_seen_through() {
     "env -u TMUX tmux -L $(printf %q "$socket") attach -t korvanel"
 }
 
+outer_shows_inner() { [ "$(screen)" = "$(tmux -L "$outer" capture-pane -p -t outer)" ]; }
+
 # Waits until the outer terminal shows what the program's tmux holds, then writes the
 # outer screen's cells to $1.
 seen_cells() {
-  local inner seen
-  for _ in $(seq 1 100); do
-    inner="$(screen)"
-    seen="$(tmux -L "$outer" capture-pane -p -t outer)"
-    if [ "$inner" = "$seen" ]; then
-      tmux -L "$outer" capture-pane -e -N -p -t outer | LC_ALL=C awk -f "$cells_awk" > "$1"
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the outer terminal never showed the program's screen"
+  wait_until "the outer terminal never showed the program's screen" outer_shows_inner
+  tmux -L "$outer" capture-pane -e -N -p -t outer | LC_ALL=C awk -f "$cells_awk" > "$1"
 }
 
 case "$journey" in
