@@ -522,6 +522,11 @@ fi
 # The suite: every operation (or those named) counted, then all its points run in
 # parallel, then the table.
 selected=("$@")
+# A name that is not in the table would otherwise be a run that tries nothing.
+for name in "${selected[@]}"; do
+  printf '%s\n' "${operations[@]%%|*}" | grep -qxF -- "$name" ||
+    { echo "faults_e2e.sh: no operation $name in the table" >&2; exit 2; }
+done
 top="$(mktemp -d)"
 trap 'rm -rf "$top"' EXIT
 export KORVANEL_E2E_PREFIX="$top/prefix"
@@ -546,7 +551,7 @@ count_one() {
 export -f count_one
 self="$here/faults_e2e.sh"
 export top build self
-printf '%s\n' "${names[@]}" | xargs -P "$jobs" -I{} bash -c 'count_one "$@"' _ {} || true
+printf '%s\n' "${names[@]}" | xargs -r -P "$jobs" -I{} bash -c 'count_one "$@"' _ {} || true
 
 : > "$top/runs"
 for name in "${names[@]}"; do
@@ -572,7 +577,7 @@ run_one() {
 }
 export -f run_one
 : > "$top/results"
-xargs -P "$jobs" -L 1 bash -c 'run_one "$@"' _ < "$top/runs" || true
+xargs -r -P "$jobs" -L 1 bash -c 'run_one "$@"' _ < "$top/runs" || true
 
 status=0
 printf '\n%-26s %7s %7s\n' "operation" "tried" "passed"
@@ -584,7 +589,14 @@ for name in "${names[@]}"; do
     status=1
     continue
   fi
-  printf '%-26s %7d %7d\n' "$name" "$tried" "$passed"
+  # Each point is run twice; a run that never reported is as bad as one that failed.
+  planned=$(($(wc -l < "$top/$name/points") * 2))
+  printf '%-26s %7d %7d' "$name" "$tried" "$passed"
+  if [ "$tried" != "$planned" ]; then
+    printf '  (%d planned)' "$planned"
+    status=1
+  fi
+  printf '\n'
   [ "$tried" -gt 0 ] && [ "$tried" = "$passed" ] || status=1
 done
 echo
