@@ -148,6 +148,7 @@ TEST_F(ScreenReportTest, OnlyEscLeavesTheEndOfTheList) {
 
 TEST_F(ScreenReportTest, EscAtAPauseEndsAtOnceWithoutTotals) {
   useRecords(oneLiners(25));
+  state.abortFlag = true;  // left by an earlier list: the report starts it afresh
   keys().pressPlain(key::escape);
   showScreenReport(state);  // returns without waiting for anything more
   EXPECT_FALSE(screenShows("Total of")) << dump();
