@@ -8,7 +8,6 @@
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
-#include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "records/record_list.hpp"
@@ -204,22 +203,16 @@ void removeRecords(ProgramState& state, const Removal& removal) {
 
   // Write first, archive before data; the table is rebuilt only from a written file.
   if (removal.archive) {
-    try {
-      state.platform.files.append(kArchiveFileName, split.removed, loc::archiveAppend);
-    } catch (const KorvanelError& e) {
-      if (e.changeInPlace()) state.archiveFileEmpty = false;
-      throw;
-    }
-    state.archiveFileEmpty = false;
+    const auto filled = [&] { state.archiveFileEmpty = false; };
+    followUnconfirmedWrite(
+        [&] { state.platform.files.append(kArchiveFileName, split.removed, loc::archiveAppend); },
+        filled);
+    filled();
   }
-  bool replaced = false;
-  try {
-    replaced = replaceDataFile(state, split.kept, removal.replaceLocation);
-  } catch (const KorvanelError& e) {
-    // Not confirmed by the disk, but the data file holds the kept records: so does the table.
-    if (e.changeInPlace()) keepOnly(state, split.keptNumbers);
-    throw;
-  }
+  // Once the data file is replaced the table is rebuilt from it, below.
+  const bool replaced = followUnconfirmedWrite(
+      [&] { return replaceDataFile(state, split.kept, removal.replaceLocation); },
+      [&] { keepOnly(state, split.keptNumbers); });
   if (!replaced) return;
 
   const int left = state.records.recordCount() - split.removedCount;

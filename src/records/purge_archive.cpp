@@ -5,7 +5,6 @@
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
-#include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "records/warning_box.hpp"
@@ -35,14 +34,10 @@ void purgeArchive(ProgramState& state) {
   state.screen().clear();
   if (!purge) return;
 
-  try {
-    state.platform.files.replace(kArchiveFileName, "", loc::purgeArchive);
-  } catch (const KorvanelError& e) {
-    // Emptied all the same, only not confirmed by the disk.
-    if (e.changeInPlace()) state.archiveFileEmpty = true;
-    throw;
-  }
-  state.archiveFileEmpty = true;
+  const auto emptied = [&] { state.archiveFileEmpty = true; };
+  followUnconfirmedWrite(
+      [&] { state.platform.files.replace(kArchiveFileName, "", loc::purgeArchive); }, emptied);
+  emptied();
   showMessageBox(state, 10, " ***  Archive File Successfully Purged  *** ");
   soundCompleted(state);
   waitForKey(state, 18);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/record_table.hpp"
+#include "platform/error.hpp"
 
 namespace korvanel {
 
@@ -205,5 +206,19 @@ bool appendToDataFile(ProgramState& state, const CourseRecord& record);
 // and replace the data file after, so that a failure between the two leaves a record in
 // both files rather than in neither.
 bool replaceDataFile(ProgramState& state, std::string_view recordLines, int location);
+
+// Runs one write of a record file and gives what it gave. When the write fails although
+// its change is in place (the disk did not confirm it), `followFile` first makes the
+// program's state match what the file now holds, and the failure then goes on to the
+// error trap. The caller changes its state itself after a write that went through.
+template <typename Write, typename FollowFile>
+auto followUnconfirmedWrite(Write&& write, FollowFile&& followFile) -> decltype(write()) {
+  try {
+    return write();
+  } catch (const KorvanelError& e) {
+    if (e.changeInPlace()) followFile();
+    throw;
+  }
+}
 
 }  // namespace korvanel

@@ -5,7 +5,6 @@
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
-#include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "records/record_file.hpp"
 #include "ui/box.hpp"
@@ -228,14 +227,9 @@ void sortList(ProgramState& state) {
       lines += writeRecordLine(items[static_cast<std::size_t>(i - 1)].record);
       updateProgress(state, i, n);
     }
-    bool written = false;
-    try {
-      written = replaceDataFile(state, lines, loc::sortSave);
-    } catch (const KorvanelError& e) {
-      // The disk did not confirm the new file, but it holds the new order: so does the table.
-      if (e.changeInPlace()) adoptOrder(table, items);
-      throw;
-    }
+    const bool written =
+        followUnconfirmedWrite([&] { return replaceDataFile(state, lines, loc::sortSave); },
+                               [&] { adoptOrder(table, items); });
     if (!written) return;
   } else {
     state.abortFlag = false;

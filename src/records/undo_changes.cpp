@@ -98,14 +98,9 @@ void undoChanges(ProgramState& state) {
     lines += writeRecordLine(backup[static_cast<std::size_t>(i - 1)]);
     updateProgress(state, n - i, n);
   }
-  bool replaced = false;
-  try {
-    replaced = replaceDataFile(state, lines, loc::undoReplaceData);
-  } catch (const KorvanelError& e) {
-    // Not confirmed by the disk, but the data file holds the backup: so does the table.
-    if (e.changeInPlace()) fillTable(state, backup);
-    throw;
-  }
+  const bool replaced =
+      followUnconfirmedWrite([&] { return replaceDataFile(state, lines, loc::undoReplaceData); },
+                             [&] { fillTable(state, backup); });
   if (!replaced) return;
   fillTable(state, backup);
 
