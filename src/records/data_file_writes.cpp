@@ -52,12 +52,12 @@ bool dataFileWritable(ProgramState& state) {
   return false;
 }
 
-bool rewriteDataFile(ProgramState& state) {
+bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records) {
   if (!dataFileWritable(state)) return false;
-  const int n = state.records.recordCount();
+  const int n = static_cast<int>(records.size());
   std::string content;
   for (int i = 1; i <= n; ++i) {
-    content += writeRecordLine(state.records.entries[static_cast<std::size_t>(i - 1)].record);
+    content += writeRecordLine(records[static_cast<std::size_t>(i - 1)]);
     updateProgress(state, i, n);
   }
   writeGuarded(state,

@@ -1,8 +1,8 @@
 #include <string>
+#include <vector>
 
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
-#include "platform/error.hpp"
 #include "records/record_file.hpp"
 #include "records/record_form.hpp"
 #include "records/record_list.hpp"
@@ -35,30 +35,18 @@ void drawEditScreen(ProgramState& state, int recordNumber) {
   drawRecordForm(state);
 }
 
-// The changed record is written over the data file; if that fails the record in the
-// table is put back, so the table still matches the file (unless the new file is in
-// place all the same).
+// The data file is written with the changed record in its place; the table takes the
+// record only once the file holds it.
 void saveEditedRecord(ProgramState& state, const FieldEditor& editor, int recordNumber) {
-  CourseRecord& record =
-      state.records.entries.at(static_cast<std::size_t>(recordNumber - 1)).record;
-  const CourseRecord before = record;
-  storeFormInRecord(state, editor, recordNumber);
+  std::vector<CourseRecord> records;
+  records.reserve(state.records.entries.size());
+  for (const TableEntry& entry : state.records.entries) records.push_back(entry.record);
+  const auto index = static_cast<std::size_t>(recordNumber - 1);
+  records.at(index) = recordFromForm(editor, state.options.unitsToHoursFactor);
   openProgressBox(state, " Updating CEU File . . . ");
-  bool written = false;
-  try {
-    written = rewriteDataFile(state);
-  } catch (const KorvanelError& e) {
-    // Not confirmed by the disk, but the file holds the edited record: so does the table.
-    if (!e.changeInPlace()) record = before;
-    throw;
-  } catch (...) {
-    record = before;
-    throw;
-  }
-  if (!written) {
-    record = before;
-    return;
-  }
+  const auto store = [&] { state.records.entries[index].record = records[index]; };
+  if (!followUnconfirmedWrite([&] { return rewriteDataFile(state, records); }, store)) return;
+  store();
   soundCompleted(state);
 }
 

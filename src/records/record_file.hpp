@@ -193,9 +193,10 @@ void reloadFromDataFile(ProgramState& state);
 // dataFileWritable first, so that they refuse before they touch the table.
 bool dataFileWritable(ProgramState& state);
 
-// Replaces the data file with the table, with updateProgress after each record; the
-// caller has opened the progress box. The old file stays whole if the write fails.
-bool rewriteDataFile(ProgramState& state);
+// Replaces the data file with `records` (the table as it is to become), with
+// updateProgress after each; the caller has opened the progress box. The old file stays
+// whole if the write fails.
+bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records);
 
 // Appends one record's line to the data file, all or nothing.
 bool appendToDataFile(ProgramState& state, const CourseRecord& record);

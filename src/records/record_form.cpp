@@ -95,11 +95,6 @@ CourseRecord recordFromForm(const FieldEditor& editor, float unitsToHoursFactor)
   return r;
 }
 
-void storeFormInRecord(ProgramState& state, const FieldEditor& editor, int recordNumber) {
-  state.records.entries.at(static_cast<std::size_t>(recordNumber - 1)).record =
-      recordFromForm(editor, state.options.unitsToHoursFactor);
-}
-
 bool acceptRecordForm(ProgramState& state, const FieldEditor& editor) {
   auto text = [&](int n) -> const std::string& { return editor.field(n).text; };
   if (trimBlanks(text(1)).empty() && trimBlanks(text(2)).empty() && trimBlanks(text(3)).empty()) {

@@ -30,9 +30,6 @@ void setUpRecordFields(FieldEditor& editor, const CourseRecord& entry);
 // with the factor when left at 0 and a factor is set.
 CourseRecord recordFromForm(const FieldEditor& editor, float unitsToHoursFactor);
 
-// Record i (1-based) of the table := recordFromForm with the options' factor.
-void storeFormInRecord(ProgramState& state, const FieldEditor& editor, int recordNumber);
-
 // The checks before saving: a date is given, the date is valid, the numbers are within
 // their limits. Shows why it refuses, below the form; false then.
 bool acceptRecordForm(ProgramState& state, const FieldEditor& editor);

@@ -29,16 +29,22 @@ inline const Tone kCautionTone{200, 4};
 inline const Tone kPromptTone{500, 2};
 inline const Tone kErrorBeep{100, 4};
 
-// Real files that fail on cue and can look at the screen at the moment a file is
-// replaced (what a pass showed while it worked is gone by the time it returns).
+// Real files that fail on cue and can look at the screen and the table at the moment a
+// file is replaced or appended to (what a pass showed while it worked is gone by the time
+// it returns).
 class WatchedFiles : public FaultyFiles {
  public:
   using FaultyFiles::FaultyFiles;
   std::function<void(std::string_view name)> onReplace;
+  std::function<void(std::string_view name)> onAppend;
 
   void replace(std::string_view name, std::string_view content, int location) override {
     if (onReplace) onReplace(name);
     FaultyFiles::replace(name, content, location);
+  }
+  void append(std::string_view name, std::string_view content, int location) override {
+    if (onAppend) onAppend(name);
+    FaultyFiles::append(name, content, location);
   }
 };
 

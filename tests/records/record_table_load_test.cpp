@@ -229,8 +229,7 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n") << c.what;
 
     tp.keyboard.type("xyz");
-    state.records.entries.resize(1);
-    EXPECT_FALSE(rewriteDataFile(state)) << c.what;
+    EXPECT_FALSE(rewriteDataFile(state, std::vector{course(9)})) << c.what;
     EXPECT_FALSE(appendToDataFile(state, course(9))) << c.what;
     EXPECT_FALSE(replaceDataFile(state, fileOf(1), loc::unknown)) << c.what;
     EXPECT_EQ(tp.keyboard.pending(), 0u) << c.what;
@@ -294,9 +293,8 @@ TEST_F(RecordFilesTest, AnUnconfirmedWriteBlocksFurtherChangesAndSaysItIsInTheFi
             "the disk did not confirm writing the backup (error 57 at 3120).");
 
   state.dataWriteGuard = {};
-  state.records.entries = {TableEntry{course(7), "", ""}};
   faulty->failAt(FaultyFiles::Call::fsync, 2, ENOSPC);
-  EXPECT_THROW(rewriteDataFile(state), KorvanelError);
+  EXPECT_THROW(rewriteDataFile(state, std::vector{course(7)}), KorvanelError);
   EXPECT_EQ(dir.readFile("korvanel.dat"), writeRecordLine(course(7)));
   EXPECT_EQ(state.dataWriteGuard.reason,
             "the disk did not confirm its last change (error 57 at 3140).");
@@ -348,14 +346,13 @@ TEST_F(RecordFilesTest, AReloadThatFindsTooFewRecordsBlocksWrites) {
   }
   EXPECT_TRUE(state.dataWriteGuard.blocked());
   tp.keyboard.type(" ");
-  EXPECT_FALSE(rewriteDataFile(state));
+  EXPECT_FALSE(rewriteDataFile(state, std::vector{course(1), course(2), course(3)}));
   EXPECT_EQ(dir.readFile("korvanel.dat"), fileOf(2));
 }
 
-TEST_F(RecordFilesTest, RewriteWritesTheTableAndAFailedOneKeepsTheOldFile) {
+TEST_F(RecordFilesTest, RewriteWritesTheRecordsAndAFailedOneKeepsTheOldFile) {
   dir.writeFile("KORVANEL.DAT", fileOf(3));
-  state.records.entries = {TableEntry{course(3), "", ""}, TableEntry{course(1), "", ""}};
-  EXPECT_TRUE(rewriteDataFile(state));
+  EXPECT_TRUE(rewriteDataFile(state, std::vector{course(3), course(1)}));
   EXPECT_EQ(dir.readFile("KORVANEL.DAT"), writeRecordLine(course(3)) + writeRecordLine(course(1)));
   EXPECT_EQ(testing::textAt(tp.screen, 11, 38, 5), "100 %");
 
@@ -363,8 +360,7 @@ TEST_F(RecordFilesTest, RewriteWritesTheTableAndAFailedOneKeepsTheOldFile) {
   for (auto call :
        {FaultyFiles::Call::write, FaultyFiles::Call::fsync, FaultyFiles::Call::rename}) {
     faulty->failAt(call, 1, EIO);
-    state.records.entries = {TableEntry{course(7), "", ""}};
-    EXPECT_THROW(rewriteDataFile(state), KorvanelError);
+    EXPECT_THROW(rewriteDataFile(state, std::vector{course(7)}), KorvanelError);
     EXPECT_EQ(dir.readFile("KORVANEL.DAT"), before);
     EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"KORVANEL.DAT"});
   }

@@ -9,6 +9,7 @@
 #include "record_ops_fixture.hpp"
 #include "records/delete_archive.hpp"
 #include "records/purge_archive.hpp"
+#include "records/record_form.hpp"
 #include "records/sort_list.hpp"
 #include "records/undo_changes.hpp"
 
@@ -39,6 +40,46 @@ struct UnconfirmedWriteTest : recordtest::RecordOpsTest {
     return out;
   }
 };
+
+// Every operation that changes the data file writes it while the table still holds what
+// the old file held: the table takes the change only once the file has it.
+TEST_F(UnconfirmedWriteTest, TheTableChangesOnlyOnceTheDataFileHoldsTheChange) {
+  struct Case {
+    const char* what;
+    std::function<void(ProgramState&)> operation;
+    const char* keys;  // a blank at the end answers the result box
+    bool f10;
+  };
+  const Case cases[] = {
+      {"add", addRecord, "01021994", true},   {"edit", editRecord, "b\t\t\tChanged", true},
+      {"delete", deleteRecords, "B ", false}, {"archive", archiveRecords, "A ", false},
+      {"sort by date", sortList, "DA", true}, {"undo", undoChanges, "y ", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(courses(4));
+    if (std::string(c.what) == "undo") {
+      dir.writeFile(kDataFileName, fileOf({course(9)}));
+      state.records.entries.assign(1, TableEntry{course(9), "", ""});
+    }
+    const std::vector<CourseRecord> before = table();
+    std::vector<std::vector<CourseRecord>> tablesWhileWriting;
+    auto watch = [&](std::string_view name) {
+      if (name == kDataFileName) tablesWhileWriting.push_back(table());
+    };
+    files->onReplace = watch;
+    files->onAppend = watch;
+    keys().type(c.keys);
+    if (c.f10) keys().pressExtended(key::f10);
+    c.operation(state);
+    files->onReplace = nullptr;
+    files->onAppend = nullptr;
+    ASSERT_EQ(tablesWhileWriting.size(), 1u);
+    EXPECT_EQ(tablesWhileWriting[0], before);
+    EXPECT_NE(table(), before) << "the operation changed nothing";
+    EXPECT_EQ(table(), dataFileRecords());
+  }
+}
 
 // The rename went through but the directory sync after it failed: the file holds the new
 // records, so the table must hold them too, and the data file takes no further change in
