@@ -58,7 +58,11 @@ CourseRecord addStartTexts() {
 // table grow and take the file's records, so a failed append leaves both as they were.
 void saveNewRecord(ProgramState& state, const FieldEditor& editor) {
   const CourseRecord record = recordFromForm(editor, state.options.unitsToHoursFactor);
-  if (!appendToDataFile(state, record)) return;
+  const auto takeRecord = [&] {
+    state.records.entries.push_back(TableEntry{record, "", ""});
+    state.dataFileEmpty = false;
+  };
+  if (!followUnconfirmedWrite([&] { return appendToDataFile(state, record); }, takeRecord)) return;
   resizeTable(state, state.records.recordCount() + 1);
   openProgressBox(state, " Updating CEU File . . . ");
   reloadFromDataFile(state);

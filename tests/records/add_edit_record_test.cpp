@@ -436,6 +436,31 @@ TEST_F(AddEditTest, AnEditTheDiskDidNotConfirmStaysInTheTableAsInTheFile) {
   EXPECT_FALSE(played(completedTune()));
 }
 
+// A data file ending in an end-of-file mark takes an appended record by being written
+// anew; when the disk does not confirm that new file, the record is in it all the same,
+// so the table holds it too.
+TEST_F(AddEditTest, AnAddTheDiskDidNotConfirmStaysInTheTableAsInTheFile) {
+  setRecords(courses(2));
+  dir.writeFile(kDataFileName, fileOf(courses(2)) + "\x1a");
+  faulty->failAt(FaultyFiles::Call::fsync, 2, EIO);
+  typeDate("01021994");
+  keys().pressExtended(key::f10);
+  try {
+    addRecord(state);
+    ADD_FAILURE() << "the unconfirmed write was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_TRUE(e.changeInPlace());
+  }
+  faulty->disarm();
+  auto expected = courses(2);
+  expected.push_back({"01", "02", "1994", "<<< No Course Name Entered >>>", "", "0.0", "", "", ""});
+  EXPECT_EQ(dataFile(), fileOf(expected));
+  EXPECT_EQ(tableRecords(), expected);
+  EXPECT_FALSE(state.dataFileEmpty);
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  EXPECT_FALSE(played(completedTune()));
+}
+
 TEST_F(AddEditTest, ABlockedDataFileRefusesAddAndEditBeforeAnyForm) {
   setRecords(courses(2));
   state.dataWriteGuard.reason = "it holds more than 300 records; only the first 300 were loaded.";
