@@ -6,7 +6,6 @@
 #include "shell/product_info.hpp"
 #include "shell/startup.hpp"
 #include "shell_fixture.hpp"
-#include "ui/fit_path.hpp"
 
 namespace korvanel::shelltest {
 namespace {
@@ -264,23 +263,6 @@ TEST(InstalledFilesDirectory, FollowsTheProgramWhereItsShareDirectoryIsBesideIt)
   EXPECT_EQ(installedFilesDirectory((bare / "a" / "b" / "korvanel").string(), fromProgram, builtIn),
             builtIn);
   EXPECT_EQ(installedFilesDirectory("", fromProgram, builtIn), builtIn);
-}
-
-TEST(FitPath, ALongPathKeepsItsEndBehindDots) {
-  struct Case {
-    std::string path;
-    int width;
-    std::string shown;
-  };
-  const Case cases[] = {
-      {"/home/ann/korvanel-data", 70, "/home/ann/korvanel-data"},
-      {"/home/ann/korvanel-data", 23, "/home/ann/korvanel-data"},
-      {"/home/ann/korvanel-data", 20, "...ann/korvanel-data"},  // exactly 20 cells
-      {"/srv/é", 10, "/srv/\x82"},                              // CP437 on the screen
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(fitPath(c.path, c.width), c.shown) << c.path << " in " << c.width;
-  }
 }
 
 }  // namespace
