@@ -9,7 +9,8 @@ prefix="$repo/out"
 build="$repo/build/release"
 
 # The install prefix is configured, not only passed at install time, so the directory
-# built into the program (named when it cannot find share/korvanel beside itself) is out/.
+# built into the program (named when share/korvanel is not at its place relative to the
+# program, ../../share/korvanel) is out/.
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DKORVANEL_TESTS=OFF -DKORVANEL_BENCHMARKS=OFF >/dev/null
 cmake --build "$build"
