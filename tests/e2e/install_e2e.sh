@@ -179,6 +179,14 @@ EOF
     run_launcher "$work" file
     [ "$rc" = 1 ] && [ "$(cat "$work/err")" = "korvanel: file is not a directory" ] ||
       fail "a file: status $rc, $(cat "$work/err")"
+    # Without HOME there is no default directory to fall back on (not /korvanel-data).
+    mkdir -p "$work/here"
+    rc=0
+    (cd "$work/here" && env -u HOME "$launcher" > "$work/out" 2> "$work/err" < /dev/null) || rc=$?
+    [ "$rc" = 1 ] &&
+      [ "$(cat "$work/err")" = "korvanel: HOME is not set; name the data directory: korvanel DIR" ] ||
+      fail "without HOME: status $rc, $(cat "$work/err")"
+    [ -z "$(names "$work/here")" ] || fail "without HOME, files were made: $(names "$work/here")"
     # An install that lost a companion file copies nothing and says what to do.
     rm "$share/korvanel.idx"
     run_launcher "$work" fresh
