@@ -79,8 +79,25 @@ TEST_F(ReportsMenuTest, EnterTakesThePointersItemAndF1ShowsTheTopic) {
   keys().pressExtended(key::f1).pressExtended(key::up).pressPlain(key::enter);
   runReportsMenu(state);  // Up from item 1 is item 4: ENTER leaves
   EXPECT_EQ(topics, std::vector<std::string>{"REPORTS MENU"});
-  EXPECT_EQ(state.reportFile, kDataFileName) << "the reports never change it";
-  EXPECT_EQ(state.returnMenuName, "Main");
+}
+
+TEST_F(ReportsMenuTest, TheReportsLeaveTheSourceAndTheReturnNameAsTheCallerSetThem) {
+  useRecords({numbered(1, "AB")});
+  dir.writeFile(kArchiveFileName, fileOf({numbered(7, "AB"), numbered(8, "B")}));
+  state.reportFile = kArchiveFileName;
+  state.returnMenuName = "Archive";
+  state.filters.codeFilter = state.filters.codeFilterText = "A";
+  // Each report run to its end with the code filter set: the list to its banner, the
+  // printed report, the text file.
+  keys().type("1").pressPlain(key::escape);
+  keys().type("2").pressPlain(key::enter).idle(2);
+  keys().type("3").pressExtended(key::f10).idle(2).type("x");
+  EXPECT_THROW(runReportsMenu(state), ScriptExhausted);
+  EXPECT_EQ(tp.printer.jobs.size(), 1u);
+  EXPECT_TRUE(dir.hasFile("KORVANEL.TXT"));
+  EXPECT_EQ(at(16, 29, 25), "4  Return to Archive Menu") << dump();
+  EXPECT_EQ(state.reportFile, kArchiveFileName);
+  EXPECT_EQ(state.returnMenuName, "Archive");
 }
 
 TEST_F(ReportsMenuTest, CountingPassCountsTheFileAndTheSelected) {
