@@ -323,11 +323,9 @@ void Presenter::present() {
     if (!noticeShown_) drawTooSmallNotice();
     return;
   }
-  // showCursor does not count as a revision, so visibility is compared on its own.
+  // Every change of the model, the cursor's included, bumps its revision.
+  if (shownValid_ && screen_.revision() == presentedRevision_) return;
   const int visibility = screen_.cursorVisible() ? 1 : 0;
-  if (shownValid_ && presentedAny_ && screen_.revision() == presentedRevision_ &&
-      visibility == shownCursorVisibility_)
-    return;
 
   const bool unicode = terminal_.unicode();
   for (int row = 1; row <= ScreenModel::kRows; ++row)
@@ -383,7 +381,6 @@ void Presenter::present() {
   }
   terminal_.writeBytes(out_);
   presentedRevision_ = screen_.revision();
-  presentedAny_ = true;
   shownValid_ = true;
 }
 

@@ -85,7 +85,6 @@ class Presenter {
   bool fits_ = true;
   bool noticeShown_ = false;
   std::uint64_t presentedRevision_ = 0;
-  bool presentedAny_ = false;
   int shownCursorStyle_ = -1;
   int shownCursorVisibility_ = -1;
   int terminalColumns_ = ScreenModel::kColumns;
