@@ -238,13 +238,7 @@ TEST_F(PosixFilesTest, AReadOnlyFileIsNeverWrittenOver) {
   for (const auto& c : cases) {
     dir.writeFile("KORVANEL.DAT", c.old);
     std::filesystem::permissions(dir.path() / "KORVANEL.DAT", readOnly);
-    try {
-      c.action();
-      ADD_FAILURE() << c.what << ": a read-only file was written";
-    } catch (const KorvanelError& e) {
-      EXPECT_EQ(e.number(), errnum::permissionDenied) << c.what;
-      EXPECT_EQ(e.location(), kLocation) << c.what;
-    }
+    EXPECT_EQ(errorOf(c.action), errnum::permissionDenied) << c.what;
     EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.old) << c.what;
     EXPECT_EQ(dir.fileNames(), (Names{"KORVANEL.DAT", "SOURCE"})) << c.what;
     std::filesystem::permissions(dir.path() / "KORVANEL.DAT", std::filesystem::perms(0644));
