@@ -168,10 +168,13 @@ void CupsPrinter::printJob(std::string_view bytes) {
              ? PrinterFailure::TimedOut
              : PrinterFailure::TransferBroken);
   }
-  if (cupsFinishDocument(http.get(), name) != IPP_STATUS_OK) {
+  // A service that never answers leaves the status of the last answer it gave, the job's
+  // creation, in place: only the connection's error tells that nothing confirmed the job.
+  const ipp_status_t finished = cupsFinishDocument(http.get(), name);
+  const int err = httpError(http.get());
+  if (finished != IPP_STATUS_OK || err != 0) {
     // A connection that broke while the last bytes went out is a broken transfer; an
     // answer from the service is a refusal of its own kind.
-    const int err = httpError(http.get());
     if (err != 0 && err != ETIMEDOUT) fail(PrinterFailure::TransferBroken);
     fail(classify(http.get(), PrinterFailure::Refused));
   }
