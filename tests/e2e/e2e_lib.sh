@@ -7,7 +7,9 @@ journey="$2"
 command -v tmux >/dev/null || { echo "tmux is needed for the end-to-end tests" >&2; exit 1; }
 
 work="$(mktemp -d)"
-socket="korvanel-e2e-$$"
+# Sockets are named after the run's own directory, not its process number: a server left
+# behind by an earlier run under a process number used again can never be met.
+socket="korvanel-e2e-${work##*/}"
 sockets=("$socket")
 cleanup() {
   for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
@@ -72,7 +74,7 @@ start() { start_command "$data" "$program"; }
 # that reaches it then fails with "server exited unexpectedly".
 fresh_terminal() {
   tmux -L "$socket" kill-server 2>/dev/null || true
-  socket="korvanel-e2e-$$-${#sockets[@]}"
+  socket="korvanel-e2e-${work##*/}-${#sockets[@]}"
   sockets+=("$socket")
   rm -f "$status"
 }

@@ -307,10 +307,6 @@ if [ "${1:-}" = --run ]; then
   number="${6:-}"
   set -- "$build" "$op.$mode"
   source "$here/e2e_lib.sh"
-  # Named after the run's own directory: a server left behind by any earlier run under
-  # a process number used again can never be met.
-  socket="korvanel-faults-${work##*/}"
-  sockets=("$socket")  # the servers the library's clean-up ends
 
   line=""
   for entry in "${operations[@]}"; do
@@ -505,12 +501,8 @@ if [ "${1:-}" = --run ]; then
   new="$KORVANEL_FAULTS_NEW"
   check_files after
 
-  # One more normal start, without strace.
-  # A server of its own: a new session on the old one could meet it on its way out.
-  rm -f "$status"
-  tmux -L "$socket" kill-server
-  socket="$socket-restart"
-  sockets+=("$socket")
+  # One more normal start, without strace, in a terminal of its own.
+  fresh_terminal
   start_command "$data" env HOME="$home" "$program"
   leave
   expect_restored_exit
