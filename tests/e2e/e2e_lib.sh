@@ -11,8 +11,14 @@ work="$(mktemp -d)"
 # behind by an earlier run under a process number used again can never be met.
 socket="korvanel-e2e-${work##*/}"
 sockets=("$socket")
+# tmux leaves a server's socket file behind when the server is killed; the names are
+# this run's own, so their files go too.
+socket_dir="${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)"
 cleanup() {
-  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null || true; done
+  for s in "${sockets[@]}"; do
+    tmux -L "$s" kill-server 2>/dev/null || true
+    rm -f "$socket_dir/$s"
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
