@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kTitle = "SET DATE FILTER";
 constexpr const char* kHelpTopic = "USING DATE FILTERS";
-const FilterDate kFirstDate{"01", "01", "1901"};
-const FilterDate kLastDate{"12", "31", "2099"};
 
 FilterDate beginDate(const FilterSettings& f) {
   return {f.beginMonth, f.beginDay, f.beginYear};
@@ -23,6 +21,10 @@ FilterDate beginDate(const FilterSettings& f) {
 FilterDate endDate(const FilterSettings& f) {
   return {f.endMonth, f.endDay, f.endYear};
 }
+
+// The bounds of no date filter, as start-up and "None" set them.
+const FilterDate kFirstDate = beginDate(FilterSettings{});
+const FilterDate kLastDate = endDate(FilterSettings{});
 void setBegin(FilterSettings& f, const FilterDate& d) {
   f.beginMonth = d.month;
   f.beginDay = d.day;
