@@ -35,6 +35,13 @@ struct ShownItem {
   std::string prefix, rest;
 };
 
+// The number of screen cells a UTF-8 literal takes.
+inline int cellsOf(std::string_view utf8) {
+  int cells = 0;
+  for (const char c : utf8) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return cells;
+}
+
 // Line n (1-based) of an options file's bytes, without its CR LF.
 inline std::string fileLine(const std::string& bytes, int n) {
   std::size_t start = 0;
@@ -77,9 +84,7 @@ struct OptionsFixture : ::testing::Test {
   }
   // The text of as many cells as `utf8` has characters, from (row, column).
   std::string textLike(int row, int column, std::string_view utf8) const {
-    int cells = 0;
-    for (const char c : utf8) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return textAt(tp.screen, row, column, cells);
+    return textAt(tp.screen, row, column, cellsOf(utf8));
   }
   std::string dump() const { return tp.screen.dump(); }
   bool optionsFileWritten() const { return tp.dir.hasFile(kOptionsFileName); }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "core/options_file.hpp"
 #include "core/program_state.hpp"
+#include "options_fixture.hpp"
 #include "platform/testing/test_platform.hpp"
 #include "ui/colours.hpp"
 
@@ -73,15 +73,9 @@ TEST_F(PersonalDataTest, DrawsLabelsAndFillsFieldsFromTheOptions) {
       {22, 31, "╡ Help:  Edit Keys ╞", ColourRole::DataField},
       {25, 1, "Other Keys    │ ", ColourRole::Help},
   };
-  // Texts are UTF-8; the screen holds one cell per character.
-  const auto cells = [](const std::string& utf8) {
-    return static_cast<int>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
-      return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-  };
   for (const Shown& s : shown) {
     SCOPED_TRACE(s.text);
-    EXPECT_EQ(textAt(tp.screen, s.row, s.column, cells(s.text)), s.text)
+    EXPECT_EQ(textAt(tp.screen, s.row, s.column, optionstest::cellsOf(s.text)), s.text)
         << s.row << "," << s.column << "\n"
         << tp.screen.dump();
     const Cell& cell = tp.screen.cell(s.row, s.column);
