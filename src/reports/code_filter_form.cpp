@@ -1,8 +1,10 @@
+#include <string>
+#include <string_view>
+
 #include "core/program_state.hpp"
 #include "core/record_filters.hpp"
 #include "reports/filter_form.hpp"
 #include "reports/filters_menu.hpp"
-#include "reports/report_pass.hpp"
 #include "ui/field_editor.hpp"
 
 namespace korvanel {
@@ -10,6 +12,12 @@ namespace korvanel {
 namespace {
 
 constexpr int kTitleRow = 4;
+
+// The text without blanks at its end (F10 leaves the field at its width).
+std::string withoutTrailingBlanks(std::string_view text) {
+  const auto last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
 
 FormScreen codeFilterScreen() {
   return filterFormScreen(

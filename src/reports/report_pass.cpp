@@ -83,9 +83,4 @@ std::string reportRule() {
   return std::string(80, static_cast<char>(205));
 }
 
-std::string withoutTrailingBlanks(std::string_view text) {
-  const auto last = text.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
-}
-
 }  // namespace korvanel

@@ -63,9 +63,6 @@ void showNoRecordsMatch(ProgramState& state);
 // The double rule that frames every report: 80 cells of "═" in code page 437.
 std::string reportRule();
 
-// The text without blanks at its end.
-std::string withoutTrailingBlanks(std::string_view text);
-
 // Writes `text` at `column` (1-based) of a report line: blanks fill the line up to the
 // column before it. A line already longer than that just runs on, so an over-long text
 // never makes the padding negative.
