@@ -153,6 +153,7 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
     const char* what;
     std::string backup;  // empty: no backup file at all
     int location;
+    const char* count;  // the running count reached in the count box
   };
   std::string overCapacity = fileOf(courses(301));
   // Larger than any file the program reads whole: still read as records, and refused for
@@ -162,13 +163,13 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
   std::string overReadCap;
   for (int i = 0; i < 720; ++i) overReadCap += writeRecordLine(wide);
   const Case cases[] = {
-      {"missing", "", loc::undoReadBackup},
-      {"ends inside a record", "\"01\",\"02\",\"2001\",\"cut", loc::undoReadBackup},
-      {"more than 300 records", overCapacity, loc::undoCheckBackup},
-      {"more than 300 records in over 16 MiB", overReadCap, loc::undoCheckBackup},
+      {"missing", "", loc::undoReadBackup, "   "},
+      {"ends inside a record", "\"01\",\"02\",\"2001\",\"cut", loc::undoReadBackup, "   "},
+      {"more than 300 records", overCapacity, loc::undoCheckBackup, "300"},
+      {"more than 300 records in over 16 MiB", overReadCap, loc::undoCheckBackup, "300"},
       {"an item longer than the reader keeps",
        "\"01\",\"02\",\"2001\",\"" + std::string(5000, 'x') + "\",\"\",\"\",\"\",\"\",\"\"\r\n",
-       loc::undoCheckBackup},
+       loc::undoCheckBackup, "  1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -185,6 +186,11 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
     }
     keys().type("y");
     EXPECT_EQ(failureLocation([&] { undoChanges(state); }), c.location);
+    EXPECT_EQ(text(11, 23, 33), " Checking Back%up File . . . " + std::string(c.count) + " ");
+    if (std::string(c.count) != "   ") {
+      EXPECT_EQ(tp.screen.cell(11, 54).foreground,
+                state.options.colours[ColourRole::MessageBoxHighlight].foreground);
+    }
     EXPECT_EQ(dir.readFile(kDataFileName), data);
     EXPECT_EQ(table(), (std::vector<CourseRecord>{course(8), course(9)}));
     EXPECT_FALSE(screenShows("Successfully"));
