@@ -100,7 +100,8 @@ TEST_F(DeleteArchiveTest, OneRecordOfTheSecondScreenIsDeletedWithoutAQuestion) {
 TEST_F(DeleteArchiveTest, OneRecordArchivedGoesToTheEndOfTheArchive) {
   const std::string archive = fileOf(courses(100, 109));
   start(courses(1, 5), archive);
-  state.archiveFileEmpty = false;
+  // Archiving says the archive holds records, whatever the flag said before.
+  state.archiveFileEmpty = true;
   keys().pressExtended(key::down).pressExtended(key::down).pressPlain(key::enter).type(" ");
   archiveRecords(state);
   EXPECT_EQ(dir.readFile(kArchiveFileName), archive + fileOf({course(3)}));

@@ -195,7 +195,8 @@ TEST_F(SortListTest, OptionsScreenLayout) {
     EXPECT_EQ(colourOf(row, column), s[ColourRole::TextHighlight]) << row << "," << column;
   }
   // The edit-keys line is on row 25; ESC sorted and wrote nothing.
-  EXPECT_NE(testing::trimmedRow(tp.screen, 25), "");
+  EXPECT_EQ(text(25, 1, 79),
+            "◄─/─► ↑/↓ Tab/Sh-Tab ◄┘ PgUp/Dn Home/End Ctl-C/P/D Ins/Del/Bkp ESC/ƒ10 ƒ1/ƒ2/ƒ3");
   EXPECT_EQ(table(), kSix);
   EXPECT_TRUE(tp.speaker.tones.empty());
 }
