@@ -60,7 +60,6 @@ void editRecord(ProgramState& state) {
   }
   state.helpTopic = "EDITING RECORDS";
   const ListResult chosen = chooseFromRecordList(state, kListPrompt, false);
-  state.groupMode = false;
   if (chosen.kind != ListResult::Kind::OneRecord) return;
   const int i = chosen.recordNumber;
 
