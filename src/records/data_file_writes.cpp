@@ -52,7 +52,7 @@ bool dataFileWritable(ProgramState& state) {
   return false;
 }
 
-bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records) {
+bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records, int location) {
   if (!dataFileWritable(state)) return false;
   const int n = static_cast<int>(records.size());
   std::string content;
@@ -60,8 +60,7 @@ bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records)
     content += writeRecordLine(records[static_cast<std::size_t>(i - 1)]);
     updateProgress(state, i, n);
   }
-  writeGuarded(state,
-               [&] { state.platform.files.replace(kDataFileName, content, loc::rewriteDataFile); });
+  writeGuarded(state, [&] { state.platform.files.replace(kDataFileName, content, location); });
   return true;
 }
 

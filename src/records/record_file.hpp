@@ -12,6 +12,7 @@
 
 #include "core/record_table.hpp"
 #include "platform/error.hpp"
+#include "platform/error_locations.hpp"
 
 namespace korvanel {
 
@@ -193,10 +194,11 @@ void reloadFromDataFile(ProgramState& state);
 // dataFileWritable first, so that they refuse before they touch the table.
 bool dataFileWritable(ProgramState& state);
 
-// Replaces the data file with `records` (the table as it is to become), with
-// updateProgress after each; the caller has opened the progress box. The old file stays
-// whole if the write fails.
-bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records);
+// Replaces the data file with `records` (the table as it is to become: edited, sorted),
+// with updateProgress after each; the caller has opened the progress box. The old file
+// stays whole if the write fails, which is thrown at `location`.
+bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records,
+                     int location = loc::rewriteDataFile);
 
 // Appends one record's line to the data file, all or nothing.
 bool appendToDataFile(ProgramState& state, const CourseRecord& record);

@@ -108,9 +108,8 @@ void writeCounters(ScreenModel& screen, int gap, int i, int j, int k) {
 }
 
 // The marks stay with their table places; only the records move.
-void adoptOrder(RecordTable& table, std::vector<SortItem>& items) {
-  for (std::size_t i = 0; i < items.size(); ++i)
-    table.entries[i].record = std::move(items[i].record);
+void adoptOrder(RecordTable& table, std::vector<CourseRecord>& records) {
+  for (std::size_t i = 0; i < records.size(); ++i) table.entries[i].record = std::move(records[i]);
 }
 
 void stopSort(ProgramState& state) {
@@ -220,22 +219,22 @@ void sortList(ProgramState& state) {
   }
 
   const bool completed = sortRecords(state, items, direction);
-  if (completed) {
-    openProgressBox(state, " Saving Sorted List to CEU File . . . ");
-    std::string lines;
-    for (int i = 1; i <= n; ++i) {
-      lines += writeRecordLine(items[static_cast<std::size_t>(i - 1)].record);
-      updateProgress(state, i, n);
-    }
-    const bool written =
-        followUnconfirmedWrite([&] { return replaceDataFile(state, lines, loc::sortSave); },
-                               [&] { adoptOrder(table, items); });
-    if (!written) return;
-  } else {
+  std::vector<CourseRecord> sorted;
+  sorted.reserve(items.size());
+  for (SortItem& item : items) sorted.push_back(std::move(item.record));
+  if (!completed) {
     state.abortFlag = false;
+    adoptOrder(table, sorted);
+    return;
   }
-  adoptOrder(table, items);
-  if (completed) soundCompleted(state);
+  openProgressBox(state, " Saving Sorted List to CEU File . . . ");
+  const auto adopt = [&] { adoptOrder(table, sorted); };
+  if (!followUnconfirmedWrite([&] { return rewriteDataFile(state, sorted, loc::sortSave); },
+                              adopt)) {
+    return;
+  }
+  adopt();
+  soundCompleted(state);
 }
 
 }  // namespace korvanel
