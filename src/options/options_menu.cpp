@@ -11,7 +11,7 @@ namespace korvanel {
 
 namespace {
 
-// An item whose screen is left back into this menu, drawn afresh.
+// The menu item takes a plain screen; the form's result and save hook are not its concern.
 void updatePersonalData(ProgramState& state) {
   editPersonalData(state);
 }
