@@ -353,11 +353,7 @@ if [ "${1:-}" = --run ]; then
     snapshot "$old"
     pid="$(cat "$work/pid")"
     strace "${strace_options[@]}" -p "$pid" 2> "$work/strace.err" &
-    for _ in $(seq 1 200); do
-      grep -q "Process $pid attached" "$work/strace.err" && break
-      sleep 0.05
-    done
-    grep -q "Process $pid attached" "$work/strace.err" || fail "strace did not attach"
+    wait_until "strace did not attach" grep -q "Process $pid attached" "$work/strace.err"
     sound_mark="$(sound_size)"
   fi
   "$perform"
