@@ -54,22 +54,26 @@ std::string ScriptedKeyboard::pollKey() {
   return next(true);
 }
 
+namespace {
+
+// A failure set up for the next call is thrown by it, and only by it.
+void throwOnce(std::optional<KorvanelError>& failure) {
+  if (!failure) return;
+  KorvanelError e = *failure;
+  failure.reset();
+  throw e;
+}
+
+}  // namespace
+
 bool RecordingPrinter::hasDefaultPrinter() {
   ++checks;
-  if (checkFailure) {
-    KorvanelError e = *checkFailure;
-    checkFailure.reset();
-    throw e;
-  }
+  throwOnce(checkFailure);
   return defaultPrinter;
 }
 
 void RecordingPrinter::printJob(std::string_view bytes) {
-  if (jobFailure) {
-    KorvanelError e = *jobFailure;
-    jobFailure.reset();
-    throw e;
-  }
+  throwOnce(jobFailure);
   jobs.emplace_back(bytes);
 }
 
