@@ -68,13 +68,16 @@ std::string lastErrorText() {
   return text ? text : "";
 }
 
+// Whether a failed call ran out of time, on the connection or at the service.
+bool timedOut(http_t* http) {
+  return (http && httpError(http) == ETIMEDOUT) || cupsLastError() == IPP_STATUS_ERROR_TIMEOUT;
+}
+
 // What a failed call means: a time-out wherever it happened, otherwise by the status
 // the service reported, `otherwise` when that says nothing more.
 PrinterFailure classify(http_t* http, PrinterFailure otherwise) {
-  if (http && httpError(http) == ETIMEDOUT) return PrinterFailure::TimedOut;
+  if (timedOut(http)) return PrinterFailure::TimedOut;
   switch (cupsLastError()) {
-    case IPP_STATUS_ERROR_TIMEOUT:
-      return PrinterFailure::TimedOut;
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
       return PrinterFailure::ServiceUnavailable;
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
@@ -164,9 +167,7 @@ void CupsPrinter::printJob(std::string_view bytes) {
   }
   if (!bytes.empty() &&
       cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    fail(classify(http.get(), PrinterFailure::TransferBroken) == PrinterFailure::TimedOut
-             ? PrinterFailure::TimedOut
-             : PrinterFailure::TransferBroken);
+    fail(timedOut(http.get()) ? PrinterFailure::TimedOut : PrinterFailure::TransferBroken);
   }
   // A service that never answers leaves the status of the last answer it gave, the job's
   // creation, in place: only the connection's error tells that nothing confirmed the job.
