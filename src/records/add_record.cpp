@@ -39,15 +39,8 @@ void showCapacityBox(ProgramState& state) {
 }
 
 void drawAddScreen(ProgramState& state) {
-  ScreenModel& screen = state.screen();
-  setColour(state, ColourRole::WorkSpace);
-  screen.clear();
-  setColour(state, ColourRole::TitlePrompt);
-  screen.write(kRecordFormTitleRow, centreColumn(10), "ADD RECORD");
-  setColour(state, ColourRole::Other);
-  const std::string number = "Record Number " + std::to_string(state.records.recordCount() + 1);
-  screen.write(5, centreColumn(static_cast<int>(number.size())), number);
-  drawRecordForm(state);
+  drawRecordScreen(state, "ADD RECORD",
+                   "Record Number " + std::to_string(state.records.recordCount() + 1));
 }
 
 CourseRecord addStartTexts() {

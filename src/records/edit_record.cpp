@@ -6,8 +6,6 @@
 #include "records/record_file.hpp"
 #include "records/record_form.hpp"
 #include "records/record_list.hpp"
-#include "ui/box.hpp"
-#include "ui/colours.hpp"
 #include "ui/field_editor.hpp"
 #include "ui/form.hpp"
 #include "ui/message_boxes.hpp"
@@ -20,19 +18,12 @@ constexpr std::string_view kListPrompt =
     "Type Letter of Record to Edit or Select with Arrow and Press ENTER";
 
 void drawEditScreen(ProgramState& state, int recordNumber) {
-  ScreenModel& screen = state.screen();
-  setColour(state, ColourRole::WorkSpace);
-  screen.clear();
-  setColour(state, ColourRole::TitlePrompt);
-  screen.write(kRecordFormTitleRow, centreColumn(11), "EDIT RECORD");
-  setColour(state, ColourRole::Other);
-  const std::string line = "Editing Record Number " + std::to_string(recordNumber) + " of " +
-                           std::to_string(state.records.recordCount());
-  screen.write(5, centreColumn(static_cast<int>(line.size())), line);
   // The units-to-hours fill waits until the form has been left once, so a record's own
   // hours are not overwritten just by passing through the fields.
   state.changeMark = "OFF";
-  drawRecordForm(state);
+  drawRecordScreen(state, "EDIT RECORD",
+                   "Editing Record Number " + std::to_string(recordNumber) + " of " +
+                       std::to_string(state.records.recordCount()));
 }
 
 // The data file is written with the changed record in its place; the table takes the

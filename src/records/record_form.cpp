@@ -62,6 +62,16 @@ void drawRecordForm(ProgramState& state) {
   drawEditKeysHelp(state);
 }
 
+void drawRecordScreen(ProgramState& state, std::string_view title, std::string_view recordLine) {
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  setColour(state, ColourRole::TitlePrompt);
+  writeCentred(state, kRecordFormTitleRow, title);
+  setColour(state, ColourRole::Other);
+  writeCentred(state, 5, recordLine);
+  drawRecordForm(state);
+}
+
 void setUpRecordFields(FieldEditor& editor, const CourseRecord& entry) {
   editor.fields.clear();
   editor.add(entry.month, 2, 8, 26, input_class::digits);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/record_table.hpp"
 
 namespace korvanel {
@@ -20,6 +22,10 @@ void editRecord(ProgramState& state);
 
 // The labels, the two units-to-hours lines and the edit-keys help block on rows 22-25.
 void drawRecordForm(ProgramState& state);
+
+// The whole screen of Add or Edit on a cleared screen: `title` centred on the title row,
+// `recordLine` (which record) centred on row 5, then the form.
+void drawRecordScreen(ProgramState& state, std::string_view title, std::string_view recordLine);
 
 // The nine fields of the form, starting with the texts of `entry` as they are (the editor
 // fits them to their widths when it draws them).
