@@ -48,9 +48,10 @@ class KorvanelError : public std::runtime_error {
   int number() const { return number_; }
   int location() const { return location_; }
 
-  // The change the failed call was making is on disk all the same: a rename went through
-  // but the directory sync after it failed, so it may not survive a power cut. A message
-  // must then not say that the file was left as it was.
+  // The change the failed call was making is on disk all the same: a rename, a new file
+  // or a removal went through but the directory sync after it failed (so it may not
+  // survive a power cut), or an append was synced but its close failed. A message must
+  // then not say that the file was left as it was.
   bool changeInPlace() const { return changeInPlace_; }
   KorvanelError& markChangeInPlace() {
     changeInPlace_ = true;
