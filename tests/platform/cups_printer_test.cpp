@@ -105,20 +105,26 @@ const std::string& serviceSocket() {
   return path;
 }
 
+// A socket listening at `path`, in place of whatever was there.
+int listenAt(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ::unlink(path.c_str());
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, 8) != 0) {
+    ADD_FAILURE() << "cannot listen at " << path << ": " << std::strerror(errno);
+  }
+  return fd;
+}
+
 // A listening socket at `path` that plays a broken printing service.
 class FakeService {
  public:
   enum class Kind { Silent, HangsUp, Forbids, AsksForPassword };
 
-  FakeService(const std::string& path, Kind kind) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ::unlink(path.c_str());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 8) != 0) {
-      ADD_FAILURE() << "cannot listen at " << path << ": " << std::strerror(errno);
-    }
+  FakeService(const std::string& path, Kind kind) : fd_(listenAt(path)) {
     // A silent service takes connections (the kernel queues them) and never answers.
     if (kind == Kind::HangsUp) {
       thread_ = std::thread([fd = fd_] {
@@ -243,15 +249,7 @@ class IppService {
   };
 
   IppService(const std::string& path, int createJob, int sendDocument)
-      : fd_(::socket(AF_UNIX, SOCK_STREAM, 0)), createJob_(createJob), sendDocument_(sendDocument) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    ::unlink(path.c_str());
-    if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd_, 8) != 0) {
-      ADD_FAILURE() << "cannot listen at " << path << ": " << std::strerror(errno);
-    }
+      : fd_(listenAt(path)), createJob_(createJob), sendDocument_(sendDocument) {
     // The job's own connection is still open while the cancel comes on a second one, so
     // each connection is served by a thread of its own.
     acceptor_ = std::thread([this] {
