@@ -73,7 +73,6 @@ void drawRecordScreen(ProgramState& state, std::string_view title, std::string_v
 }
 
 void setUpRecordFields(FieldEditor& editor, const CourseRecord& entry) {
-  editor.fields.clear();
   editor.add(entry.month, 2, 8, 26, input_class::digits);
   editor.add(entry.day, 2, 8, 29, input_class::digits);
   editor.add(entry.year, 4, 8, 32, input_class::digits);
