@@ -137,6 +137,12 @@ write_options_file() {
   } > "$data/korvanel.cfg"
 }
 
+# The data directory's file $2 must hold exactly the bytes of file $1.
+expect_file() {
+  cmp -s "$1" "$data/$2" ||
+    fail "$2 differs: $(diff <(cat -A "$1") <(cat -A "$data/$2") | head -5)"
+}
+
 # Names and contents of the data directory.
 listing() { (cd "$data" && for f in *; do echo "$f $(md5sum < "$f")"; done); }
 

@@ -106,11 +106,8 @@ CONF
 
 # Waits for the capture of the first job and prints its file name.
 wait_for_job() {
-  for _ in $(seq 1 200); do
-    if [ -f "$cups/jobs/1" ]; then echo "$cups/jobs/1"; return 0; fi
-    sleep 0.1
-  done
-  fail "no job reached the printer"
+  wait_until "no job reached the printer" test -f "$cups/jobs/1"
+  echo "$cups/jobs/1"
 }
 
 # Nothing may wait in the queue: the job finished or was never made.

@@ -7,14 +7,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/e2e_lib.sh"
 
-samples="$(cd "$(dirname "$0")/../records/data" && pwd)"
-
-# The file must hold exactly these bytes.
-expect_file() {
-  cmp -s "$1" "$data/$2" ||
-    fail "$2 differs: $(diff <(cat -A "$1") <(cat -A "$data/$2") | head -5)"
-}
-
 # The records of a file in the order the sort gives them, by field D (date), N (name) or
 # C (codes) and direction A or D: the same diminishing-gap insertion the program runs,
 # written again here from its steps, the keys compared byte by byte (names and codes in

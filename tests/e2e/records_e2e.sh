@@ -6,12 +6,6 @@ set -euo pipefail
 
 source "$(dirname "$0")/e2e_lib.sh"
 
-# The data file must hold exactly these bytes.
-expect_data_file() {
-  cmp -s "$1" "$data/korvanel.dat" ||
-    fail "the data file differs: $(diff <(cat -A "$1") <(cat -A "$data/korvanel.dat") | head -5)"
-}
-
 case "$journey" in
   add_and_edit)
     start_on_samples
@@ -32,7 +26,7 @@ case "$journey" in
     { cat "$original"
       printf '"03","07","1996","Infection Control Update","1.5","15","45.00","AB","evening class"\r\n'
     } > "$added"
-    expect_data_file "$added"
+    expect_file "$added" korvanel.dat
     cmp -s "$original" "$data/korvanel.bak" || fail "the backup is not the data file of the start"
 
     # Edit: the new course is the last line of the list's last screen.
@@ -57,7 +51,7 @@ case "$journey" in
     { cat "$original"
       printf '"03","07","1996","Infection Control Review","1.5","15","45.00","AB","evening class"\r\n'
     } > "$edited"
-    expect_data_file "$edited"
+    expect_file "$edited" korvanel.dat
 
     # Leaving the form unchanged writes nothing: the same bytes written again would be a
     # new file (a replace renames a new inode into place), so the inode is compared too.
@@ -68,13 +62,13 @@ case "$journey" in
     wait_for "Editing Record Number 1 of"
     keys Escape
     wait_for "C E U   F I L E   M E N U"
-    expect_data_file "$edited"
+    expect_file "$edited" korvanel.dat
     [ "$(stat -c %i "$data/korvanel.dat")" = "$inode" ] || fail "the unchanged form rewrote the data file"
 
     keys 6
     wait_for "M A I N   M E N U"
     leave_from_menu
-    expect_data_file "$edited"
+    expect_file "$edited" korvanel.dat
     ;;
   *)
     echo "unknown journey $journey" >&2
