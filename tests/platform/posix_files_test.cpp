@@ -332,6 +332,36 @@ TEST_F(PosixFilesTest, AFailedDirectorySyncIsReportedAsInPlace) {
   }
 }
 
+// A new file or a removal is in the directory before the directory's sync; when that
+// sync fails the change stays made and is reported as in place.
+TEST_F(PosixFilesTest, ANewOrRemovedFileWhoseDirectorySyncFailsIsInPlace) {
+  struct Case {
+    const char* what;
+    std::function<void()> action;
+    int fsyncToFail;
+    bool fileAfterwards;  // whether KORVANEL.ARC is there afterwards
+  };
+  const Case cases[] = {
+      {"create", [&] { files.createIfMissing("KORVANEL.ARC", kLocation); }, 1, true},
+      {"append to a new file", [&] { files.append("KORVANEL.ARC", "A\r\n", kLocation); }, 2, true},
+      {"remove", [&] { files.remove("KORVANEL.ARC", kLocation); }, 1, false},
+  };
+  for (const auto& c : cases) {
+    if (!c.fileAfterwards) dir.writeFile("KORVANEL.ARC", "A\r\n");
+    files.failAt(FaultyFiles::Call::fsync, c.fsyncToFail, EIO);
+    try {
+      c.action();
+      ADD_FAILURE() << c.what << ": the failed sync was not reported";
+    } catch (const KorvanelError& e) {
+      EXPECT_EQ(e.number(), errnum::deviceIo) << c.what;
+      EXPECT_TRUE(e.changeInPlace()) << c.what;
+    }
+    EXPECT_TRUE(files.fired()) << c.what;
+    EXPECT_EQ(dir.hasFile("KORVANEL.ARC"), c.fileAfterwards) << c.what;
+    std::filesystem::remove(dir / "KORVANEL.ARC");
+  }
+}
+
 TEST_F(PosixFilesTest, AppendCompletesAnUnfinishedLastLineFirst) {
   struct Case {
     std::string old;
