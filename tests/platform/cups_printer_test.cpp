@@ -363,6 +363,9 @@ TEST(CupsPrinter, AJobTheServiceCannotCompleteIsCancelledAndReportedByItsCause) 
       {"takes the job", kStatusOk, kStatusOk, 0, 0},
       {"the queue refuses the job", kNotAcceptingJobs, kStatusOk, errnum::deviceUnavailable,
        loc::printerNotAccepting},
+      // A connection that breaks is no printer fault.
+      {"hangs up on the job", IppService::kHangsUp, kStatusOk, errnum::deviceUnavailable,
+       loc::printerServiceUnavailable},
       {"the queue refuses the document", kStatusOk, kNotAcceptingJobs, errnum::deviceUnavailable,
        loc::printerNotAccepting},
       {"the service refuses the document", kStatusOk, kBadRequest, errnum::deviceFault,

@@ -154,7 +154,13 @@ void CupsPrinter::printJob(std::string_view bytes) {
   const char* name = dest->name;
 
   const int job = cupsCreateJob(http.get(), name, "KORVANEL report", 0, nullptr);
-  if (job == 0) throw printerError(classify(http.get(), PrinterFailure::Refused), lastErrorText());
+  if (job == 0) {
+    // As for the default: only a service that answered can have refused the job; one that
+    // failed on the connection could not be reached.
+    const PrinterFailure otherwise =
+        httpError(http.get()) != 0 ? PrinterFailure::ServiceUnavailable : PrinterFailure::Refused;
+    throw printerError(classify(http.get(), otherwise), lastErrorText());
+  }
 
   auto fail = [&](PrinterFailure failure) {
     const std::string detail = lastErrorText();
