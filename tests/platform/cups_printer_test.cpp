@@ -366,6 +366,8 @@ TEST(CupsPrinter, AJobTheServiceCannotCompleteIsCancelledAndReportedByItsCause) 
       // A connection that breaks is no printer fault.
       {"hangs up on the job", IppService::kHangsUp, kStatusOk, errnum::deviceUnavailable,
        loc::printerServiceUnavailable},
+      {"never answers the job", IppService::kSilent, kStatusOk, errnum::deviceTimeout,
+       loc::printerTimedOut},
       {"the queue refuses the document", kStatusOk, kNotAcceptingJobs, errnum::deviceUnavailable,
        loc::printerNotAccepting},
       {"the service refuses the document", kStatusOk, kBadRequest, errnum::deviceFault,
