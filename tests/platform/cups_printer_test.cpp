@@ -25,7 +25,10 @@ namespace {
 // One connection's bytes, read as an HTTP client sends them.
 class Connection {
  public:
-  explicit Connection(int fd) : fd_(fd) {}
+  // `hangsUpAtADocument`: a request whose body comes in chunks (a document) is answered
+  // by hanging up as soon as its headers are in.
+  explicit Connection(int fd, bool hangsUpAtADocument = false)
+      : fd_(fd), hangsUpAtADocument_(hangsUpAtADocument) {}
   // One request's body (fixed length or chunked); none once the client has gone.
   std::optional<std::string> request() {
     bool chunked = false;
@@ -42,6 +45,10 @@ class Connection {
       if (lower.starts_with("content-length:")) length = std::stoul(lower.substr(15));
       if (lower.starts_with("expect:") && lower.find("100-continue") != std::string::npos)
         expectsContinue = true;
+    }
+    if (chunked && hangsUpAtADocument_) {
+      ::shutdown(fd_, SHUT_RDWR);
+      return std::nullopt;
     }
     // As the real service does; the client would otherwise wait a while before the body.
     if (expectsContinue) {
@@ -87,6 +94,7 @@ class Connection {
     return true;
   }
   int fd_;
+  bool hangsUpAtADocument_;
   std::string buffer_;
 };
 
@@ -242,7 +250,8 @@ std::string attribute(int tag, std::string_view name, std::string_view value) {
 class IppService {
  public:
   static constexpr int kSilent = -1;
-  static constexpr int kHangsUp = -2;
+  static constexpr int kHangsUp = -2;         // once the whole request is in
+  static constexpr int kHangsUpAtStart = -3;  // a document: once its headers are in
   struct Request {
     int operation;
     int jobId;  // -1 when the request names none
@@ -282,7 +291,7 @@ class IppService {
 
  private:
   void serve(int client) {
-    Connection connection(client);
+    Connection connection(client, sendDocument_ == kHangsUpAtStart);
     while (const auto body = connection.request()) {
       if (body->size() < 9) return;
       const int operation = static_cast<int>(fromBigEndian(body->substr(2, 2)));
@@ -361,6 +370,8 @@ TEST(CupsPrinter, AJobTheServiceCannotCompleteIsCancelledAndReportedByItsCause) 
   };
   const Case cases[] = {
       {"takes the job", kStatusOk, kStatusOk, 0, 0},
+      {"hangs up at the document's start", kStatusOk, IppService::kHangsUpAtStart, errnum::deviceIo,
+       loc::printerTransferBroken},
       {"the queue refuses the job", kNotAcceptingJobs, kStatusOk, errnum::deviceUnavailable,
        loc::printerNotAccepting},
       // A connection that breaks is no printer fault.
@@ -401,7 +412,9 @@ TEST(CupsPrinter, AJobTheServiceCannotCompleteIsCancelledAndReportedByItsCause) 
     };
     EXPECT_EQ(count(kCreateJob), 1);
     const bool created = c.createJob == kStatusOk;
-    EXPECT_EQ(count(kSendDocument), created ? 1 : 0);
+    // A document hung up on at its start never arrives whole.
+    const bool documentIn = created && c.sendDocument != IppService::kHangsUpAtStart;
+    EXPECT_EQ(count(kSendDocument), documentIn ? 1 : 0);
     // A job is cancelled exactly when it was created and then failed.
     const bool cancelled = created && c.number != 0;
     EXPECT_EQ(count(kCancelJob), cancelled ? 1 : 0);

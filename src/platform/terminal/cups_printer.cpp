@@ -87,6 +87,15 @@ PrinterFailure classify(http_t* http, PrinterFailure otherwise) {
   }
 }
 
+// What a failed step of a job the service has created means: a connection that broke is
+// a broken transfer (wherever it broke, the document's start included); an answer from
+// the service is a refusal of its own kind.
+PrinterFailure jobFailure(http_t* http) {
+  const int err = httpError(http);
+  if (err != 0 && err != ETIMEDOUT) return PrinterFailure::TransferBroken;
+  return classify(http, PrinterFailure::Refused);
+}
+
 Connection connectToService(double answerTimeoutSeconds) {
   errno = 0;
   Connection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -169,7 +178,7 @@ void CupsPrinter::printJob(std::string_view bytes) {
   };
   if (cupsStartDocument(http.get(), name, job, "report", CUPS_FORMAT_RAW, 1) !=
       HTTP_STATUS_CONTINUE) {
-    fail(classify(http.get(), PrinterFailure::Refused));
+    fail(jobFailure(http.get()));
   }
   if (!bytes.empty() &&
       cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
@@ -178,13 +187,7 @@ void CupsPrinter::printJob(std::string_view bytes) {
   // A service that never answers leaves the status of the last answer it gave, the job's
   // creation, in place: only the connection's error tells that nothing confirmed the job.
   const ipp_status_t finished = cupsFinishDocument(http.get(), name);
-  const int err = httpError(http.get());
-  if (finished != IPP_STATUS_OK || err != 0) {
-    // A connection that broke while the last bytes went out is a broken transfer; an
-    // answer from the service is a refusal of its own kind.
-    if (err != 0 && err != ETIMEDOUT) fail(PrinterFailure::TransferBroken);
-    fail(classify(http.get(), PrinterFailure::Refused));
-  }
+  if (finished != IPP_STATUS_OK || httpError(http.get()) != 0) fail(jobFailure(http.get()));
 }
 
 }  // namespace korvanel::terminal
