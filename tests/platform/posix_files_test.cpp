@@ -36,6 +36,19 @@ int errorOf(F&& action) {
   return 0;
 }
 
+// `action` fails after its change reached the disk: with the device error (never "disk
+// full", whose message says nothing was written), marked as in place.
+void expectReportedInPlace(const std::function<void()>& action, const std::string& what) {
+  try {
+    action();
+    ADD_FAILURE() << what << ": the failed sync was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::deviceIo) << what;
+    EXPECT_EQ(e.location(), kLocation) << what;
+    EXPECT_TRUE(e.changeInPlace()) << what;
+  }
+}
+
 mode_t currentUmask() {
   mode_t m = ::umask(0);
   ::umask(m);
@@ -310,14 +323,7 @@ TEST_F(PosixFilesTest, AFailedDirectorySyncIsReportedAsInPlace) {
     for (int err : {EIO, ENOSPC}) {
       dir.writeFile("KORVANEL.DAT", "A\r\n\x1a");
       files.failAt(FaultyFiles::Call::fsync, c.fsyncToFail, err);
-      try {
-        c.action();
-        ADD_FAILURE() << c.what << ": the failed sync was not reported";
-      } catch (const KorvanelError& e) {
-        EXPECT_EQ(e.number(), errnum::deviceIo) << c.what;
-        EXPECT_EQ(e.location(), kLocation) << c.what;
-        EXPECT_TRUE(e.changeInPlace()) << c.what;
-      }
+      expectReportedInPlace(c.action, c.what);
       EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.expected) << c.what;
       EXPECT_EQ(dir.fileNames(), (Names{"KORVANEL.DAT", "SOURCE"})) << c.what;
     }
@@ -349,13 +355,7 @@ TEST_F(PosixFilesTest, ANewOrRemovedFileWhoseDirectorySyncFailsIsInPlace) {
   for (const auto& c : cases) {
     if (!c.fileAfterwards) dir.writeFile("KORVANEL.ARC", "A\r\n");
     files.failAt(FaultyFiles::Call::fsync, c.fsyncToFail, EIO);
-    try {
-      c.action();
-      ADD_FAILURE() << c.what << ": the failed sync was not reported";
-    } catch (const KorvanelError& e) {
-      EXPECT_EQ(e.number(), errnum::deviceIo) << c.what;
-      EXPECT_TRUE(e.changeInPlace()) << c.what;
-    }
+    expectReportedInPlace(c.action, c.what);
     EXPECT_TRUE(files.fired()) << c.what;
     EXPECT_EQ(dir.hasFile("KORVANEL.ARC"), c.fileAfterwards) << c.what;
     std::filesystem::remove(dir / "KORVANEL.ARC");
