@@ -13,6 +13,7 @@
 
 namespace korvanel::optionstest {
 
+using testing::cellsOf;
 using testing::textAt;
 using testing::Tone;
 
@@ -34,13 +35,6 @@ struct ShownItem {
   int row, column;
   std::string prefix, rest;
 };
-
-// The number of screen cells a UTF-8 literal takes.
-inline int cellsOf(std::string_view utf8) {
-  int cells = 0;
-  for (const char c : utf8) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return cells;
-}
 
 // Line n (1-based) of an options file's bytes, without its CR LF.
 inline std::string fileLine(const std::string& bytes, int n) {

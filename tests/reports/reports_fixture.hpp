@@ -15,6 +15,7 @@
 
 namespace korvanel::reportstest {
 
+using testing::cellsOf;
 using testing::ScriptExhausted;
 using testing::textAt;
 using testing::Tone;
@@ -36,13 +37,6 @@ inline CourseRecord course(std::string month, std::string day, std::string year,
 inline CourseRecord numbered(int n, std::string codes = "AB", std::string remarks = "") {
   return course("05", "01", "1995", "Course " + std::to_string(n), "1", "2", "3", std::move(codes),
                 std::move(remarks));
-}
-
-// The number of screen cells a UTF-8 literal takes.
-inline int cellsOf(std::string_view utf8) {
-  int cells = 0;
-  for (const char c : utf8) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return cells;
 }
 
 inline std::string fileOf(const std::vector<CourseRecord>& records) {

@@ -135,4 +135,10 @@ std::string textAt(const ScreenModel& screen, int row, int column, int length) {
   return cp437::toUtf8(screen.rowText(row, column, column + length - 1));
 }
 
+int cellsOf(std::string_view utf8) {
+  int cells = 0;
+  for (const char c : utf8) cells += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return cells;
+}
+
 }  // namespace korvanel::testing

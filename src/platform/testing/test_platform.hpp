@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -137,5 +138,7 @@ std::string rowText(const ScreenModel& screen, int row, int firstColumn = 1,
 std::string trimmedRow(const ScreenModel& screen, int row);
 // The UTF-8 text at (row, column) of the given length in cells.
 std::string textAt(const ScreenModel& screen, int row, int column, int length);
+// The number of screen cells a UTF-8 literal takes.
+int cellsOf(std::string_view utf8);
 
 }  // namespace korvanel::testing
