@@ -1,6 +1,7 @@
 #include "shell/error_report.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
@@ -65,8 +66,11 @@ ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int
     if (kind == EntryKind::Other) continue;
 
     ErrorReportState entry;
-    entry.number =
-        kind == EntryKind::Match ? errorNumber : static_cast<int>(std::max(value, -32768.0));
+    // A catch-all keeps a negative number, also when the file gives a fraction like -.5,
+    // which a cut towards zero would turn into entry 0.
+    entry.number = kind == EntryKind::Match
+                       ? errorNumber
+                       : static_cast<int>(std::max(std::floor(value), -32768.0));
     entry.firstLine = std::string(first.value_or(""));
     entry.secondLine = cut(std::string(second.value_or("")));
     if (kind == EntryKind::CatchAll) {

@@ -230,6 +230,8 @@ TEST(ErrorEntry, ReadsTheFileFormat) {
       {"blank lines between entries are passed over", "5,\"x\",\"y\"\r\n\r\n\r\n7,\"A\",\"B\"\r\n",
        7, "A", "B"},
       {"unquoted texts lose their trailing blanks", "7,A  ,B  \r\n", 7, "A", "B"},
+      {"a catch-all numbered by a negative fraction", "-.5,\"Other: \",\"B\"\r\n", -1,
+       "Other: 7 at 1", "B"},
       {"an earlier number with more digits", "70,\"no\",\"no\"\r\n7,\"A\",\"B\"\r\n", 7, "A", "B"},
       {"a line over 72 characters is cut",
        "7,\"0123456789012345678901234567890123456789012345678901234567890123456789ABCDEF\",\"B\"",
