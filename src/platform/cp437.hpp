@@ -21,6 +21,14 @@ std::string fromUtf8(std::string_view utf8);
 // Converts CP437 bytes to UTF-8 for the terminal.
 std::string toUtf8(std::string_view cp437Text);
 
+// Converts a CP437 document (a report, an export) to UTF-8 for other programs: bytes of
+// 0x80 and above become their glyphs, everything below stays the byte it is, so line
+// ends, form feeds and tabs keep their meaning instead of turning into glyphs.
+std::string documentToUtf8(std::string_view cp437Text);
+
+// Appends documentToUtf8(cp437Text) to out, for writers that map as they go.
+void appendDocumentUtf8(std::string& out, std::string_view cp437Text);
+
 // Appends the UTF-8 encoding of one code point.
 void appendUtf8(std::string& out, char32_t codePoint);
 

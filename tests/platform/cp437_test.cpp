@@ -44,5 +44,22 @@ TEST(Cp437, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   EXPECT_EQ(cp437::fromUtf8("a€b"), "a?b");
 }
 
+TEST(Cp437, DocumentsMapOnlyTheHighBytes) {
+  struct Case {
+    std::string cp437;
+    std::string utf8;
+  };
+  const Case cases[] = {
+      {"Line\r\n\f\r\n", "Line\r\n\f\r\n"},
+      {"\t\x1A\x7F", "\t\x1A\x7F"},
+      {"\xCD\xCD Jos\x82 \xE1", "══ José ß"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cp437::documentToUtf8(c.cp437), c.utf8) << c.utf8;
+  std::string appended = "x";
+  cp437::appendDocumentUtf8(appended, "\x9C");
+  EXPECT_EQ(appended, "x£");
+}
+
 }  // namespace
 }  // namespace korvanel
