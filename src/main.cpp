@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/program_state.hpp"
+#include "platform/locale_encoding.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/screen_model.hpp"
 #include "platform/terminal/cups_printer.hpp"
@@ -27,6 +28,9 @@ int main() {
     return 1;
   }
 
+  // Before the terminal is taken over, which may switch the character type to reach it.
+  const bool utf8Locale = environmentLocaleIsUtf8();
+
   try {
     ScreenModel screen;
     int status = 0;
@@ -38,6 +42,7 @@ int main() {
       Platform platform{screen, session.keyboard(), session.speaker(), session.clock(), files,
                         printer};
       ProgramState state(platform);
+      state.reportEncoding = utf8Locale ? ReportEncoding::utf8 : ReportEncoding::cp437;
       status = startProgram(state);
       session.present();
     }  // the terminal is given back here

@@ -45,6 +45,10 @@ struct DataWriteGuard {
   bool blocked() const { return !reason.empty(); }
 };
 
+// How the text-file report is encoded. The stored files are always CP437; the report is
+// for other programs, which read it in the user's encoding.
+enum class ReportEncoding { cp437, utf8 };
+
 // Everything program-wide, for the whole run. One object, passed by reference; tests
 // build a fresh one on the test platform.
 struct ProgramState {
@@ -60,6 +64,8 @@ struct ProgramState {
   bool archiveFileEmpty = true;
   FilterSettings filters;
   PrintLayout printLayout;
+  // Chosen once at start-up from the locale the program was started in.
+  ReportEncoding reportEncoding = ReportEncoding::cp437;
 
   // Which file totals and reports read, and where the reports menu returns.
   std::string reportFile = "korvanel.dat";

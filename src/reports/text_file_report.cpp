@@ -2,10 +2,12 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "core/numeric_text.hpp"
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/cp437.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
 #include "reports/report_pass.hpp"
@@ -96,6 +98,12 @@ std::string textReportTotals(const ReportTotals& totals) {
   return block;
 }
 
+// The report's bytes as they go into the file: the CP437 text as it is, or mapped to UTF-8.
+std::string encodedForFile(const ProgramState& state, std::string cp437Text) {
+  if (state.reportEncoding == ReportEncoding::utf8) return cp437::documentToUtf8(cp437Text);
+  return cp437Text;
+}
+
 FormScreen fileNameScreen(const std::string& directory) {
   FormScreen form;
   form.helpTopic = "SAVING REPORTS TO TEXT FILE";
@@ -166,7 +174,8 @@ void writeTextFile(ProgramState& state, const std::string& fileName, int recordC
 
   if (!passSelectedRecords(state, loc::textFileRead, recordCount, totals,
                            [&content](const CourseRecord& r) { content += textReportRecord(r); })) {
-    state.platform.files.replace(fileName, content, loc::textFileWrite);
+    state.platform.files.replace(fileName, encodedForFile(state, std::move(content)),
+                                 loc::textFileWrite);
     soundAborted(state);
     setColour(state, ColourRole::WorkSpace);
     state.screen().clear();
@@ -178,7 +187,8 @@ void writeTextFile(ProgramState& state, const std::string& fileName, int recordC
   setColour(state, ColourRole::WorkSpace);
   state.screen().clear();
   content += textReportTotals(totals);
-  state.platform.files.replace(fileName, content, loc::textFileWrite);
+  state.platform.files.replace(fileName, encodedForFile(state, std::move(content)),
+                               loc::textFileWrite);
   soundCompleted(state);
   showMessageBox(state, 10, " Text File Created as " + fileName + " ");
   waitForKey(state, 18);

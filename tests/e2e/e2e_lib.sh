@@ -52,15 +52,20 @@ data="$work/data"
 mkdir -p "$data"
 status="$work/status"
 
+# The locale the program is started in: the C locale unless a journey sets another
+# before it starts the program; never the caller's.
+program_locale=C
+
 # Runs a command (its words as arguments, never re-parsed) from directory $1 in its own
-# 80x25 terminal. The terminal's settings are taken before and after (the status is
-# written last), so the journey can prove the program gave the terminal back as it found
-# it.
+# 80x25 terminal, in the locale $program_locale. The terminal's settings are taken before
+# and after (the status is written last), so the journey can prove the program gave the
+# terminal back as it found it.
 start_command() {
   local dir="$1"
   shift
   {
     printf 'cd %q || exit 1\n' "$dir"
+    printf 'export LC_ALL=%q\n' "$program_locale"
     printf 'stty -g > %q\n' "$work/stty.before"
     printf '%q ' "$@"
     printf '\nrc=$?\n'

@@ -14,6 +14,31 @@ use_sample_data() {
   cp "$here/data/korvanel.arc" "$data/korvanel.arc"
 }
 
+# From the main menu, the report as a text file under the default name, back to the menu.
+save_text_report() {
+  keys 4
+  wait_for "R E P O R T S   M E N U"
+  keys 3
+  wait_for "SAVE TO TEXT FILE"
+  # The long date is taken now, so the file and the expectation share the same day.
+  long_date="$(LC_ALL=C date '+%B %-d, %Y')"
+  keys F10
+  wait_for "Text File Created as KORVANEL.TXT"
+  keys x
+  wait_for "R E P O R T S   M E N U"
+  keys 4
+  wait_for "M A I N   M E N U"
+}
+
+# The text report of the courses coded M in code page 437, as saved by save_text_report.
+expected_text_report() {
+  # Line 1 carries today's date ending in column 79; the rest is fixed.
+  local first='Ann Smith                          KORVANEL'
+  local pad=$((79 - ${#long_date} - ${#first}))
+  printf '%s%*s%s\r\n' "$first" "$pad" '' "$long_date"
+  cat "$here/data/reports_code_filter_M.txt"
+}
+
 # The screen row that holds a text, as captured.
 row_with() { screen | grep -F -- "$1" | head -n 1; }
 
@@ -37,31 +62,36 @@ case "$journey" in
     keys x
     wait_for "M A I N   M E N U"
 
-    # The report as a text file under the default name.
-    keys 4
-    wait_for "R E P O R T S   M E N U"
-    keys 3
-    wait_for "SAVE TO TEXT FILE"
-    # The long date is taken now, so the file and the expectation share the same day.
-    long_date="$(LC_ALL=C date '+%B %-d, %Y')"
-    keys F10
-    wait_for "Text File Created as KORVANEL.TXT"
-    keys x
-    wait_for "R E P O R T S   M E N U"
-    keys 4
-    wait_for "M A I N   M E N U"
+    save_text_report
     leave_from_menu
-
-    # Line 1 carries today's date ending in column 79; the rest is fixed.
-    first='Ann Smith                          KORVANEL'
-    pad=$((79 - ${#long_date} - ${#first}))
-    {
-      printf '%s%*s%s\r\n' "$first" "$pad" '' "$long_date"
-      cat "$here/data/reports_code_filter_M.txt"
-    } > "$work/expected.txt"
     [ -f "$data/KORVANEL.TXT" ] || fail "no KORVANEL.TXT in the data directory"
-    cmp "$work/expected.txt" "$data/KORVANEL.TXT" ||
-      fail "KORVANEL.TXT differs: $(diff <(cat -A "$work/expected.txt") <(cat -A "$data/KORVANEL.TXT") | head -20)"
+    expected_text_report > "$work/expected.txt"
+    expect_file "$work/expected.txt" KORVANEL.TXT
+    ;;
+  text_file_utf8_in_less)
+    # Started in a UTF-8 locale, the program writes the same report in UTF-8.
+    program_locale=C.UTF-8
+    use_sample_data
+    start
+    to_main_menu
+    with_code_filter
+    save_text_report
+    leave_from_menu
+    iconv -f UTF-8 -t UTF-8 "$data/KORVANEL.TXT" > /dev/null ||
+      fail "KORVANEL.TXT is not UTF-8"
+    expected_text_report | iconv -f CP437 -t UTF-8 > "$work/expected.txt"
+    expect_file "$work/expected.txt" KORVANEL.TXT
+
+    # less shows the rules as lines, with no question whether the file is binary.
+    fresh_terminal
+    start_command "$data" env -u LESSOPEN -u LESSCLOSE -u LESS less KORVANEL.TXT
+    rule="$(printf '%.0s═' $(seq 1 80))"
+    wait_for "$rule"
+    screen_shows "binary" && fail "less asks whether the report is a binary file"
+    screen_shows "<CD>" && fail "less shows the rule's bytes as codes"
+    screen_shows "^M" && fail "less shows the line ends"
+    keys q
+    wait_for_end
     ;;
   archive_screen_report)
     use_sample_data

@@ -1,9 +1,12 @@
 #include "reports/text_file_report.hpp"
 
+#include <iconv.h>
+
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,26 @@ std::string totals(const char* count, const char* units, const char* hours, cons
          "\r\n" + kRule;
 }
 
+// The C library's converter, so that the report is held to a code-page table we did not
+// write; nothing when the input is not valid in `from`.
+std::optional<std::string> converted(const char* from, const char* to, const std::string& in) {
+  iconv_t cd = iconv_open(to, from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "no converter from " << from << " to " << to;
+    return std::nullopt;
+  }
+  std::string out(in.size() * 4 + 16, '\0');
+  char* inPtr = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  char* outPtr = out.data();
+  std::size_t outLeft = out.size();
+  const std::size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
 struct TextFileTest : ReportsTest {
   TextFileTest() { useRecords(fixtureRecords()); }
 
@@ -76,6 +99,50 @@ TEST_F(TextFileTest, TheWholeFileByteForByte) {
                 totals("                       3", "                       3.5",
                        "                      35.0", "    57.50"));
   EXPECT_EQ(tp.speaker.tones, kCompleted);
+}
+
+TEST_F(TextFileTest, TheFileIsInTheEncodingOfTheLocaleTheProgramStartedIn) {
+  // Rules, a code-page "é" (0x82) and a remark, the report finished and cut short by ESC.
+  const std::string whole = heading("Data", "NONE", "NONE") + kRecord1 + kRecord2 + kRecord3 +
+                            totals("                       3", "                       3.5",
+                                   "                      35.0", "    57.50");
+  const std::string cutShort = heading("Data", "NONE", "NONE") + kRecord1;
+  struct Case {
+    ReportEncoding encoding;
+    bool escAfterOne;
+    std::string cp437File;  // what the file holds in code page 437
+  };
+  const Case cases[] = {
+      {ReportEncoding::cp437, false, whole},
+      {ReportEncoding::utf8, false, whole},
+      {ReportEncoding::utf8, true, cutShort},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.encoding == ReportEncoding::utf8 ? "UTF-8" : "CP437") +
+                 (c.escAfterOne ? ", ESC" : ""));
+    state.reportEncoding = c.encoding;
+    std::filesystem::remove(dir / "KORVANEL.TXT");
+    if (c.escAfterOne) {
+      keys().pressExtended(key::f10).idle(1).pressPlain(key::escape).type("x");
+    } else {
+      keys().pressExtended(key::f10).idle(3).type("x");
+    }
+    saveReportAsText(state);
+    const std::string file = dir.readFile("KORVANEL.TXT");
+    if (c.encoding == ReportEncoding::cp437) {
+      EXPECT_EQ(file, c.cp437File) << "byte for byte as ever";
+      continue;
+    }
+    EXPECT_TRUE(converted("UTF-8", "UTF-32LE", file).has_value()) << "valid UTF-8";
+    EXPECT_EQ(file, converted("IBM437", "UTF-8", c.cp437File).value_or("?"));
+    std::string doubleRule;
+    for (int i = 0; i < 80; ++i) doubleRule += "\u2550";
+    EXPECT_NE(file.find("\r\n" + doubleRule + "\r\n"), std::string::npos)
+        << "a rule is 80 double lines, CR LF kept";
+    if (!c.escAfterOne) {
+      EXPECT_NE(file.find("Caf\u00e9 Ethics"), std::string::npos);
+    }
+  }
 }
 
 TEST_F(TextFileTest, TheFiltersChooseTheRecordsAndNameThemselves) {

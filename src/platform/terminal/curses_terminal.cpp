@@ -1,7 +1,6 @@
 #include "platform/terminal/curses_terminal.hpp"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/locale_encoding.hpp"
 #include "platform/terminal/terminal_codes.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
@@ -23,19 +23,13 @@
 namespace korvanel::terminal {
 namespace {
 
-bool localeIsUtf8() {
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr &&
-         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
-}
-
 // Only the character type follows the user's locale: numbers, sorting and messages stay
 // in the C locale, so a decimal comma never reaches a stored text.
 bool chooseUtf8Locale() {
   std::setlocale(LC_CTYPE, "");
-  if (localeIsUtf8()) return true;
+  if (currentLocaleIsUtf8()) return true;
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-    if (std::setlocale(LC_CTYPE, name) != nullptr && localeIsUtf8()) return true;
+    if (std::setlocale(LC_CTYPE, name) != nullptr && currentLocaleIsUtf8()) return true;
   std::setlocale(LC_CTYPE, "C");
   return false;
 }
