@@ -216,6 +216,8 @@ void runProgram(int terminalFd) {
 }
 
 void runLess(const std::string& file) {
+  // The comparison must not depend on the caller's locale: less draws what it is told.
+  ::setenv("LC_ALL", "C.UTF-8", 1);
   ::setenv("LESS", "", 1);
   ::setenv("LESSHISTFILE", "-", 1);
   ::unsetenv("LESSOPEN");

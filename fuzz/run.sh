@@ -25,6 +25,18 @@ for source in "$here"/*_fuzz.cpp; do
 done
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
+# A crash prints its stack with function names only through a symbolizer; Debian's llvm-14
+# has it under a versioned name, and only the llvm package puts the plain one on PATH.
+if [ -z "${ASAN_SYMBOLIZER_PATH:-}" ]; then
+  for symbolizer in "$(command -v llvm-symbolizer || true)" /usr/lib/llvm-14/bin/llvm-symbolizer; do
+    if [ -n "$symbolizer" ] && [ -x "$symbolizer" ]; then
+      export ASAN_SYMBOLIZER_PATH="$symbolizer"
+      break
+    fi
+  done
+fi
+[ -n "${ASAN_SYMBOLIZER_PATH:-}" ] || echo "fuzz/run.sh: no llvm-symbolizer (package llvm-14): stacks will show addresses only" >&2
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 artifacts="$build/fuzz-artifacts"

@@ -11,6 +11,8 @@ packages=(
   tmux clang libclang-rt-14-dev
   strace
   less
+  man-db
+  llvm-14
 )
 
 missing=()
@@ -21,10 +23,15 @@ if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
 
-sudo=""
+as_root=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo="sudo"
+  # A minimal Debian has no sudo: say what root has to run instead of failing on it.
+  if ! command -v sudo >/dev/null; then
+    echo "install-deps.sh: missing packages; as root run: apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  as_root=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Given on the command line: sudo would drop it from the environment.
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

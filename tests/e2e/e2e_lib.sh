@@ -1,10 +1,53 @@
 # Shared pieces of the end-to-end journeys: the installed program in tmux on a temporary
 # data directory. A journey script sets -euo pipefail, then sources this file with the
 # build directory and the journey name as its arguments ($1, $2 of the script).
+#
+# Conventions every journey keeps, because CI runs them with no locale variables, a PATH
+# of /usr/bin:/bin (plus /usr/sbin:/sbin for root) and once more as an unprivileged user
+# with a temporary HOME:
+# - The locale is set here, never inherited: LC_ALL=C.UTF-8 for everything the journey
+#   starts (tmux, its clients, the program, the tools), and no other locale variable.
+#   A step that needs another locale says so on its own command line
+#   (`start_command "$data" env LC_ALL=C "$program"`); a tmux client started inside a
+#   pane gets -u as well.
+# - A system tool is found through `sbin_tool NAME PACKAGE` (PATH, then /usr/sbin and
+#   /sbin, where Debian puts administrators' tools that a user's PATH leaves out); it
+#   fails naming the package only when the tool is really missing.
+# - Nothing needs root, the caller's HOME or the caller's environment: files go under
+#   $work (removed at exit), HOME is set where a tool reads it, SHELL is set here (tmux
+#   starts panes through it), tmux servers are the journey's own (-L) and take no
+#   configuration (-f /dev/null).
 
 build="$1"
 journey="$2"
-command -v tmux >/dev/null || { echo "tmux is needed for the end-to-end tests" >&2; exit 1; }
+
+unset LANG LANGUAGE $(compgen -e | grep '^LC_' || true)
+export LC_ALL=C.UTF-8
+# tmux starts a pane's command through SHELL, else the account's login shell, which for
+# a system account such as nobody is nologin.
+export SHELL=/bin/sh
+
+fail() {
+  echo "FAIL: $*" >&2
+  echo "--- screen ---" >&2
+  [ -z "${socket:-}" ] || tmux -L "$socket" capture-pane -p -t korvanel >&2 2>/dev/null || true
+  exit 1
+}
+
+# Prints where the tool $1 of package $2 is: on PATH, else in /usr/sbin or /sbin.
+sbin_tool() {
+  local dir
+  if command -v "$1"; then return 0; fi
+  for dir in /usr/sbin /sbin; do
+    if [ -x "$dir/$1" ]; then
+      echo "$dir/$1"
+      return 0
+    fi
+  done
+  fail "$1 is needed (package $2)"
+}
+
+sbin_tool tmux tmux >/dev/null
 
 work="$(mktemp -d)"
 # Sockets are named after the run's own directory, not its process number: a server left
@@ -22,13 +65,6 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  echo "--- screen ---" >&2
-  tmux -L "$socket" capture-pane -p -t korvanel >&2 2>/dev/null || true
-  exit 1
-}
 
 # A suite that starts many runs installs once and names that install here.
 if [ -n "${KORVANEL_E2E_PREFIX:-}" ]; then

@@ -10,9 +10,12 @@ source "$(dirname "$0")/e2e_lib.sh"
 
 expected_dir="$(cd "$(dirname "$0")/data" && pwd)"
 
-for tool in cupsd lpadmin lpstat cupsreject cupsdisable cupsenable; do
-  command -v "$tool" >/dev/null || fail "$tool is needed (packages cups-daemon, cups-client)"
-done
+cupsd="$(sbin_tool cupsd cups-daemon)"
+lpadmin="$(sbin_tool lpadmin cups-client)"
+sbin_tool lpstat cups-client >/dev/null
+cupsreject="$(sbin_tool cupsreject cups-client)"
+cupsdisable="$(sbin_tool cupsdisable cups-client)"
+cupsenable="$(sbin_tool cupsenable cups-client)"
 
 cups="$work/cups"
 scheduler_pid=""
@@ -83,7 +86,7 @@ $extra
 CONF
   # A copy of the scheduler runs it: where AppArmor is on, the system's profile for
   # /usr/sbin/cupsd would not let it run a backend out of a temporary directory.
-  cp "$(command -v cupsd)" "$cups/cupsd"
+  cp "$cupsd" "$cups/cupsd"
   "$cups/cupsd" -f -c "$cups/cupsd.conf" -s "$cups/cups-files.conf" > "$cups/log/cupsd.out" 2>&1 &
   scheduler_pid=$!
 
@@ -98,9 +101,9 @@ CONF
     sleep 0.1
   done
   lpstat -r 2>/dev/null | grep -q "scheduler is running" || fail "the scheduler never answered"
-  lpadmin -p capture -E -v capture:/ || fail "the raw queue could not be set up"
+  "$lpadmin" -p capture -E -v capture:/ || fail "the raw queue could not be set up"
   if [ "${no_default:-}" != yes ]; then
-    lpadmin -d capture || fail "the queue could not be made the default"
+    "$lpadmin" -d capture || fail "the queue could not be made the default"
   fi
 }
 
@@ -254,7 +257,7 @@ case "$journey" in
   print_queue_refusing)
     # A queue that refuses jobs: the service says so when the job is created.
     start_scheduler
-    cupsreject capture
+    "$cupsreject" capture
     print_until_error "68  at  702"
     expect_nothing_printed
     leave_from_error_box
@@ -282,13 +285,13 @@ case "$journey" in
     # A paused queue still takes the job (the printer's state is never asked) and prints
     # it once it is resumed.
     start_scheduler
-    cupsdisable capture
+    "$cupsdisable" capture
     start_on_samples
     open_printed_report
     keys Enter
     wait_for "R E P O R T S   M E N U"
     [ -n "$(lpstat -o)" ] || fail "the paused queue holds no job"
-    cupsenable capture
+    "$cupsenable" capture
     job="$(wait_for_job)"
     expect_job "$job" printed_defaults.txt
     keys Escape

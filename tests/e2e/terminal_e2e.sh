@@ -10,6 +10,8 @@ cells_awk="$(dirname "$0")/capture_cells.awk"
 # The program's tmux ($socket) is attached from the pane of an outer one. The outer
 # pane's terminal type has no bce, so the inner tmux must paint every cell it shows,
 # cleared or written, with its colours, and the outer capture shows what a user sees.
+# The attaching client is told it may draw UTF-8 (-u), or it would draw the boxes with
+# line-drawing fallbacks wherever its locale is not UTF-8.
 outer=""
 start_seen_through() {
   local type="$1"
@@ -19,7 +21,7 @@ start_seen_through() {
   outer="$socket-outer"
   sockets+=("$outer")
   tmux -f /dev/null -L "$outer" new-session -d -s outer -x 80 -y 25 \
-    "env -u TMUX tmux -L $(printf %q "$socket") attach -t korvanel"
+    "env -u TMUX tmux -u -L $(printf %q "$socket") attach -t korvanel"
 }
 
 outer_shows_inner() { [ "$(screen)" = "$(tmux -L "$outer" capture-pane -p -t outer)" ]; }
