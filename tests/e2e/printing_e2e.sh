@@ -264,11 +264,12 @@ case "$journey" in
     ;;
   print_document_refused)
     # The service creates the job but refuses its document: the job is cancelled, so it
-    # does not wait in the queue for a document that never comes.
+    # does not wait in the queue for a document that never comes. Only a user no account
+    # has may send one, so it is refused whoever runs the journey.
     start_scheduler '<Policy default>
   <Limit Send-Document>
     AuthType Default
-    Require user nobody
+    Require user no-such-korvanel-user
     Order deny,allow
   </Limit>
   <Limit All>
