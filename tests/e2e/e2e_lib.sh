@@ -5,11 +5,10 @@
 # Conventions every journey keeps, because CI runs them with no locale variables, a PATH
 # of /usr/bin:/bin (plus /usr/sbin:/sbin for root) and once more as an unprivileged user
 # with a temporary HOME:
-# - The locale is set here, never inherited: LC_ALL=C.UTF-8 for everything the journey
-#   starts (tmux, its clients, the program, the tools), and no other locale variable.
-#   A step that needs another locale says so on its own command line
-#   (`start_command "$data" env LC_ALL=C "$program"`); a tmux client started inside a
-#   pane gets -u as well.
+# - The locale is set here, never inherited: LC_ALL=C.UTF-8 for tmux, its clients and
+#   the tools, and no other locale variable; the program runs in $program_locale (C
+#   unless the journey sets another before it starts the program). A tmux client started
+#   inside a pane gets -u as well.
 # - A system tool is found through `sbin_tool NAME PACKAGE` (PATH, then /usr/sbin and
 #   /sbin, where Debian puts administrators' tools that a user's PATH leaves out); it
 #   fails naming the package only when the tool is really missing.
