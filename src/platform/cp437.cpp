@@ -26,6 +26,21 @@ constexpr std::array<char32_t, 128> kHigh = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+// The lower-case letters of 0x80-0xFF whose capitals the code page also holds. The others
+// (à, ê, ß, ÿ, µ and so on) have no capital here and stay as they are.
+constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 10> kCapitals = {{
+    {0x81, 0x9A},  // ü Ü
+    {0x82, 0x90},  // é É
+    {0x84, 0x8E},  // ä Ä
+    {0x86, 0x8F},  // å Å
+    {0x87, 0x80},  // ç Ç
+    {0x91, 0x92},  // æ Æ
+    {0x94, 0x99},  // ö Ö
+    {0xA4, 0xA5},  // ñ Ñ
+    {0xE5, 0xE4},  // σ Σ
+    {0xED, 0xE8},  // φ Φ
+}};
+
 struct ReverseTable {
   std::array<std::pair<char32_t, std::uint8_t>, 256> entries{};
   ReverseTable() {
@@ -47,6 +62,13 @@ char32_t toUnicode(std::uint8_t byte) {
   if (byte == 0x7F) return 0x2302;
   if (byte < 0x80) return byte;
   return kHigh[byte - 0x80];
+}
+
+std::uint8_t capitalOf(std::uint8_t byte) {
+  if (byte >= 'a' && byte <= 'z') return static_cast<std::uint8_t>(byte - 'a' + 'A');
+  for (const auto& [small, capital] : kCapitals)
+    if (byte == small) return capital;
+  return byte;
 }
 
 std::uint8_t fromUnicode(char32_t codePoint) {

@@ -15,6 +15,10 @@ char32_t toUnicode(std::uint8_t byte);
 // The CP437 byte for a code point, or '?' when the code page has no such glyph.
 std::uint8_t fromUnicode(char32_t codePoint);
 
+// The capital of a CP437 letter where the code page holds one (a-z, and the accented and
+// Greek letters such as "é" 0x82 -> "É" 0x90); every other byte as it is.
+std::uint8_t capitalOf(std::uint8_t byte);
+
 // Converts a UTF-8 text (as written in source literals) to CP437 bytes.
 std::string fromUtf8(std::string_view utf8);
 

@@ -1,6 +1,7 @@
 #include "records/sort_list.hpp"
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "core/program_state.hpp"
@@ -28,6 +29,14 @@ constexpr int kCounterColumn = 39;
 
 char capital(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The key text with a-z in capitals only: the order of names and codes that hold code-page
+// letters stays as it always was, though the forms now upper-case those letters too.
+std::string keyCapitals(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = capital(c);
+  return out;
 }
 
 void drawSortOptions(ProgramState& state) {
@@ -126,12 +135,12 @@ std::string sortKey(const CourseRecord& record, SortField field, SortDirection d
     case SortField::Date:
       return record.year + record.month + record.day;
     case SortField::Name:
-      return upperCase(record.courseName);
+      return keyCapitals(record.courseName);
     case SortField::Code:
       if (trimBlanks(record.codes).empty()) {
         return direction == SortDirection::Ascending ? std::string(1, '\x7f') : std::string(" ");
       }
-      return upperCase(record.codes);
+      return keyCapitals(record.codes);
   }
   return {};
 }

@@ -8,6 +8,7 @@
 #include "core/numeric_text.hpp"
 #include "core/program_state.hpp"
 #include "core/sound_effects.hpp"
+#include "platform/cp437.hpp"
 #include "ui/colours.hpp"
 
 namespace korvanel {
@@ -19,6 +20,15 @@ bool isDigit(int c) {
 }
 bool isLetter(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+// A key that types a character: 32-126, or a code-page character 128-255 (the keyboard
+// hands those out only for what the terminal sent as that character).
+bool isTypedCharacter(int c) {
+  return (c >= 32 && c <= 126) || (c >= 128 && c <= 255);
+}
+// The classes of letters and punctuation: text, and every number outside 0-9.
+bool acceptsLettersAndPunctuation(InputClass inputClass) {
+  return inputClass < input_class::digits || inputClass > input_class::zipCode;
 }
 bool isOneOf(int c, const char* set) {
   return c != 0 && std::strchr(set, c) != nullptr;
@@ -134,7 +144,7 @@ int EditSession::run() {
     ++ed_.keyCount;
 
     if (state_.lastKey == key::escape) return state_.lastKey;
-    if (state_.lastKey >= 32 && state_.lastKey <= 126) {
+    if (isTypedCharacter(state_.lastKey)) {
       if (acceptsCharacter(current().inputClass, state_.lastKey)) {
         typeCharacter(static_cast<char>(state_.lastKey));
       } else {
@@ -341,6 +351,7 @@ int EditSession::finish() {
 }  // namespace
 
 bool acceptsCharacter(InputClass inputClass, int c) {
+  if (c >= 128 && c <= 255) return acceptsLettersAndPunctuation(inputClass);
   if (c < 32 || c > 126) return false;
   switch (inputClass) {
     case input_class::text:
@@ -416,12 +427,10 @@ std::string trimBlanks(std::string_view text) {
 }
 
 std::string upperCase(std::string_view text) {
-  // Letters a-z only: the files' code-page bytes above 127 stay as they are whatever the
-  // terminal's locale says.
+  // By the code page's own pairs, not the locale's: the texts are CP437 bytes whatever
+  // the terminal's locale says.
   std::string out(text);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : out) c = static_cast<char>(cp437::capitalOf(static_cast<std::uint8_t>(c)));
   return out;
 }
 

@@ -8,11 +8,12 @@ namespace korvanel {
 
 struct ProgramState;
 
-// Which typed characters (codes 32-126) a field accepts. Stored as a plain number because
-// every number outside 0-9 is a valid class too: it accepts all of 32-126.
+// Which typed characters (codes 32-126, and the code page's characters 128-255) a field
+// accepts. Stored as a plain number because every number outside 0-9 is a valid class
+// too: it accepts all of 32-126 and 128-255.
 using InputClass = int;
 namespace input_class {
-inline constexpr InputClass text = 0;       // all but the double quote
+inline constexpr InputClass text = 0;       // all but the double quote, 128-255 included
 inline constexpr InputClass digits = 1;     // blank and 0-9
 inline constexpr InputClass decimal = 2;    // blank, "." and 0-9
 inline constexpr InputClass checkBox = 3;   // blank, X, x
@@ -24,7 +25,9 @@ inline constexpr InputClass letters = 8;    // A-Z a-z
 inline constexpr InputClass zipCode = 9;    // blank, "-", digits, letters
 }  // namespace input_class
 
-// True when a field of `inputClass` accepts the typed character `code` (32-126).
+// True when a field of `inputClass` accepts the typed character `code` (32-126, or a
+// CP437 byte 128-255, which only the classes of letters and punctuation take: names,
+// remarks, the free texts; digits, dates, answers and file names stay ASCII).
 bool acceptsCharacter(InputClass inputClass, int code);
 
 // One field of a form. `text` is what the field holds; the editor keeps it exactly
@@ -79,8 +82,8 @@ void restoreFieldTexts(FieldEditor& editor);
 // forms store.
 std::string trimBlanks(std::string_view text);
 
-// The text with a-z in capitals, as the forms keep names and answers and the sort keys
-// compare names and codes.
+// The text with its letters in capitals where the code page holds the capital (a-z, "é"
+// -> "É", "ñ" -> "Ñ"; "à", "ß" stay), as the forms keep names and answers.
 std::string upperCase(std::string_view text);
 
 // The text fitted to a width: padded with blanks or cut.

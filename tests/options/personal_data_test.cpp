@@ -140,6 +140,27 @@ TEST_F(PersonalDataTest, StoresTrimmedTextsWithStateZipAndPhoneInUpperCase) {
   EXPECT_NE(file.find("\"IL\"\r\n\"62701-AB\"\r\n\"555-1234 EXT B\"\r\n"), std::string::npos);
 }
 
+TEST_F(PersonalDataTest, CodePageLettersAreStoredAsTypedAndThePhoneInCapitals) {
+  keys().type(
+      "Jos\x82 N\xA3\xA4"
+      "ez-M\x81ller");  // "José Núñez-Müller"
+  down(8);
+  keys().type("t\x82l \x87\xA4\x85");  // "tél çñà": é, ç and ñ have capitals, à has none
+  keys().pressExtended(key::f10);
+  ASSERT_EQ(editPersonalData(state), PersonalDataResult::Saved);
+  EXPECT_EQ(state.options.fullName,
+            "Jos\x82 N\xA3\xA4"
+            "ez-M\x81ller");
+  EXPECT_EQ(state.options.phone, "T\x90L \x80\xA5\x85");
+  EXPECT_EQ(textAt(tp.screen, 3, 44, 17), "José Núñez-Müller");
+  const std::string file = tp.dir.readFile("korvanel.cfg");
+  EXPECT_EQ(file.substr(0, 21),
+            "\"Jos\x82 N\xA3\xA4"
+            "ez-M\x81ller\"\r\n")
+      << "one byte each";
+  EXPECT_NE(file.find("\"T\x90L \x80\xA5\x85\"\r\n"), std::string::npos);
+}
+
 TEST_F(PersonalDataTest, CityLineIsEmptyWithoutACity) {
   ProgramOptions o;
   o.state = "OH";

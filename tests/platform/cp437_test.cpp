@@ -1,6 +1,8 @@
 #include "platform/cp437.hpp"
 
 #include <gtest/gtest.h>
+#include <locale.h>  // newlocale, towupper_l: POSIX, not in <clocale>
+#include <wctype.h>
 
 #include <set>
 #include <string>
@@ -19,6 +21,23 @@ TEST(Cp437, EveryByteSurvivesTheTripThroughUnicode) {
     all.push_back(static_cast<char>(byte));
   }
   EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(all)), all);
+}
+
+TEST(Cp437, CapitalsAreTheUnicodeCapitalsTheCodePageHolds) {
+  // The C library's own case table in a UTF-8 locale decides, not ours.
+  locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+  ASSERT_NE(utf8, static_cast<locale_t>(nullptr));
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<std::uint8_t>(b);
+    const char32_t glyph = cp437::toUnicode(byte);
+    const auto capital = static_cast<char32_t>(towupper_l(static_cast<wint_t>(glyph), utf8));
+    std::uint8_t expected = byte;
+    if (capital != glyph && cp437::fromUnicode(capital) != '?') {
+      expected = cp437::fromUnicode(capital);
+    }
+    EXPECT_EQ(cp437::capitalOf(byte), expected) << "byte " << b;
+  }
+  freelocale(utf8);
 }
 
 TEST(Cp437, KnownGlyphs) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/program_state.hpp"
+#include "platform/cp437.hpp"
 #include "platform/testing/test_platform.hpp"
 
 namespace korvanel {
@@ -53,7 +54,8 @@ class FieldEditorTest : public ::testing::Test {
 
 struct ClassCase {
   int inputClass;
-  std::string accepted;  // every character 32-126 not listed here is refused
+  std::string accepted;   // every character 32-126 not listed here is refused
+  bool codePage = false;  // the code page's characters 128-255 are accepted
 };
 
 std::string allTyped() {
@@ -73,7 +75,7 @@ TEST(InputClass, AcceptsExactlyItsCharacters) {
   const std::string lower = "abcdefghijklmnopqrstuvwxyz";
   const std::string digits = "0123456789";
   const std::vector<ClassCase> cases = {
-      {0, allTypedExcept('"')},
+      {0, allTypedExcept('"'), true},
       {1, " " + digits},
       {2, " ." + digits},
       {3, " Xx"},
@@ -83,9 +85,9 @@ TEST(InputClass, AcceptsExactlyItsCharacters) {
       {7, "NYny"},
       {8, upper + lower},
       {9, " -" + digits + upper + lower},
-      {10, allTyped()},
-      {-1, allTyped()},
-      {1000, allTyped()},
+      {10, allTyped(), true},
+      {-1, allTyped(), true},
+      {1000, allTyped(), true},
   };
   for (const auto& tc : cases) {
     for (int c = 32; c <= 126; ++c) {
@@ -94,10 +96,14 @@ TEST(InputClass, AcceptsExactlyItsCharacters) {
           << "class " << tc.inputClass << ", character '" << static_cast<char>(c) << "' (" << c
           << ")";
     }
-    // Control codes and bytes above 126 are never typed characters.
-    EXPECT_FALSE(acceptsCharacter(tc.inputClass, 9));
-    EXPECT_FALSE(acceptsCharacter(tc.inputClass, 127));
-    EXPECT_FALSE(acceptsCharacter(tc.inputClass, 200));
+    for (int c = 128; c <= 255; ++c) {
+      EXPECT_EQ(acceptsCharacter(tc.inputClass, c), tc.codePage)
+          << "class " << tc.inputClass << ", code-page byte " << c;
+    }
+    // Control codes, DEL and what is no byte are never typed characters.
+    for (int c : {0, 9, 26, 31, 127, 256, -126}) {
+      EXPECT_FALSE(acceptsCharacter(tc.inputClass, c)) << "class " << tc.inputClass << ", " << c;
+    }
   }
 }
 
@@ -108,6 +114,54 @@ TEST_F(FieldEditorTest, RefusedCharacterBeepsAndChangesNothing) {
   EXPECT_EQ(editor.field(1).text, "12  ");
   EXPECT_EQ(editor.cursorColumn, 10);
   EXPECT_EQ(beeps(), 2);
+}
+
+TEST_F(FieldEditorTest, CodePageCharactersAreTypedWhereLettersAndPunctuationAre) {
+  editor.add("", 8, 5, 10, input_class::text);
+  editor.add("", 4, 6, 10, input_class::digits);
+  editor.add("", 2, 7, 10, input_class::letters);
+  // "Ñúñez" and then a character the code page lacks ("€": the keyboard's refused key);
+  // "£5" in the digits; "é" in the letters of the state field.
+  keys()
+      .type(
+          "\xA5\xA3\xA4"
+          "ez")
+      .press(key::extended(key::unknown))
+      .pressPlain(key::enter);
+  keys()
+      .type(
+          "\x9C"
+          "5")
+      .pressPlain(key::enter);
+  keys().type("\x82").pressPlain(key::escape);
+  edit();
+  EXPECT_EQ(editor.field(1).text,
+            "\xA5\xA3\xA4"
+            "ez   ")
+      << "one byte a character";
+  EXPECT_EQ(screenText(editor.field(1)), "Ñúñez   ") << "one cell a character";
+  EXPECT_EQ(editor.field(2).text, "5   ");
+  EXPECT_EQ(editor.field(3).text, "  ");
+  EXPECT_EQ(beeps(), 3) << "the euro, the pound in the digits, the e in the letters";
+}
+
+TEST(UpperCase, CapitalsWhereTheCodePageHoldsThem) {
+  struct Case {
+    const char* typed;  // UTF-8 here; the texts are compared as code-page bytes
+    const char* upper;
+  };
+  const Case cases[] = {
+      {"jos\u00e9 n\u00fa\u00f1ez-m\u00fcller", "JOS\u00c9 N\u00fa\u00d1EZ-M\u00dcLLER"},
+      {"\u00e7\u00e6\u00e5\u00e4\u00f6\u00fc\u00e9\u00f1",
+       "\u00c7\u00c6\u00c5\u00c4\u00d6\u00dc\u00c9\u00d1"},
+      {"stra\u00dfe", "STRA\u00dfE"},                    // no capital sharp s
+      {"\u00e0 la cr\u00e8me", "\u00e0 LA CR\u00e8ME"},  // no capital A or E grave
+      {"\u00ff \u00b5 \u00a35 \u00c9t\u00e9", "\u00ff \u00b5 \u00a35 \u00c9T\u00c9"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cp437::toUtf8(upperCase(cp437::fromUtf8(c.typed))), c.upper) << c.typed;
+  }
 }
 
 TEST_F(FieldEditorTest, NoBeepWhenSoundIsOff) {
