@@ -31,8 +31,8 @@ char capital(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The key text with a-z in capitals only: the order of names and codes that hold code-page
-// letters stays as it always was, though the forms now upper-case those letters too.
+// The key text with a-z in capitals only (not upperCase, which also capitalises code-page
+// letters): names and codes that hold such letters keep the order they always sorted in.
 std::string keyCapitals(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = capital(c);
