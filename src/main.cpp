@@ -1,7 +1,16 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "commands/commands.hpp"
 
 #include "core/program_state.hpp"
 #include "platform/locale_encoding.hpp"
@@ -12,8 +21,48 @@
 #include "shell/instance_lock.hpp"
 #include "shell/startup.hpp"
 
-int main() {
+namespace {
+
+// Standard output or error for a verb; a write that fails (a full disk behind a
+// redirection) makes the run fail instead of passing unnoticed.
+class DescriptorSink : public korvanel::commands::TextSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  void write(std::string_view text) override {
+    while (!text.empty()) {
+      const ssize_t n = ::write(fd_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) throw std::runtime_error(std::string("cannot write: ") + std::strerror(errno));
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+// `korvanel VERB ...`: the launcher passes its choice of data directory for a verb given
+// without one in KORVANEL_DEFAULT_DIR.
+int runVerb(int argc, char** argv) {
+  using namespace korvanel::commands;
+  DescriptorSink out(STDOUT_FILENO);
+  DescriptorSink err(STDERR_FILENO);
+  CommandIo io{out, err, std::nullopt};
+  if (const char* dir = std::getenv("KORVANEL_DEFAULT_DIR")) io.defaultDirectory = dir;
+  const std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    return runCommand(argv[1], args, io);
+  } catch (const std::exception&) {
+    // Only a failed write to standard error itself comes here.
+    return 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   using namespace korvanel;
+  if (argc > 1) return runVerb(argc, argv);
   std::error_code ec;
   const std::string directory = std::filesystem::current_path(ec).string();
   if (ec) {

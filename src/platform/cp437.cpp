@@ -110,6 +110,63 @@ std::string fromUtf8(std::string_view utf8) {
   return out;
 }
 
+namespace {
+
+// The code point of the well-formed UTF-8 sequence at `i` (advancing past it), or nothing
+// for a malformed, overlong or surrogate sequence.
+std::optional<char32_t> decodeUtf8(std::string_view utf8, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(utf8[i]);
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t lowest = 0;
+  if (c < 0x80) {
+    ++i;
+    return c;
+  } else if ((c & 0xE0) == 0xC0) {
+    cp = c & 0x1F;
+    extra = 1;
+    lowest = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    cp = c & 0x0F;
+    extra = 2;
+    lowest = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    cp = c & 0x07;
+    extra = 3;
+    lowest = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (utf8.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
+  for (int k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+}  // namespace
+
+std::optional<std::string> fromUtf8Exact(std::string_view utf8, Utf8Problem* problem) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::size_t start = i;
+    const std::optional<char32_t> cp = decodeUtf8(utf8, i);
+    // '?' itself is ASCII, so a character above it that maps to '?' has no place.
+    const bool fits = cp && (*cp < 0x80 || fromUnicode(*cp) != '?');
+    if (!fits) {
+      if (problem != nullptr) *problem = Utf8Problem{start, cp};
+      return std::nullopt;
+    }
+    out.push_back(*cp < 0x80 ? static_cast<char>(*cp) : static_cast<char>(fromUnicode(*cp)));
+  }
+  return out;
+}
+
 std::string documentToUtf8(std::string_view text) {
   std::string out;
   appendDocumentUtf8(out, text);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,18 @@ std::uint8_t capitalOf(std::uint8_t byte);
 
 // Converts a UTF-8 text (as written in source literals) to CP437 bytes.
 std::string fromUtf8(std::string_view utf8);
+
+// Where a UTF-8 text stops converting exactly: the byte offset of the first character
+// that does not convert, and its code point (none when the bytes there are not UTF-8).
+struct Utf8Problem {
+  std::size_t offset = 0;
+  std::optional<char32_t> codePoint;
+};
+
+// Converts UTF-8 from outside (an imported file, an argument) to CP437 only when every
+// character has a place in the code page; otherwise nothing, with `problem` set. Unlike
+// fromUtf8 nothing is ever replaced by '?', so no text is changed unseen.
+std::optional<std::string> fromUtf8Exact(std::string_view utf8, Utf8Problem* problem = nullptr);
 
 // Converts CP437 bytes to UTF-8 for the terminal.
 std::string toUtf8(std::string_view cp437Text);

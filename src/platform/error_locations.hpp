@@ -6,7 +6,7 @@
 // 600s the file service, 700s the printer service. Within a range: shell start-up
 // 1110-1199 and 1700-1799; record-file layer 3160-3199, record screens 3200-3999;
 // screen and file reports 4000-4399 and 4500-4999, printed report 4400-4499; options
-// screens 5000-5099 and 5300-5999, print options 5200-5299.
+// screens 5000-5099 and 5300-5999, print options 5200-5299; 6000s the command-line verbs.
 // Numbers are never reused or renumbered once released.
 namespace korvanel::loc {
 
@@ -80,5 +80,14 @@ inline constexpr int conversionFactor = 5010;
 inline constexpr int toggleSound = 5020;
 inline constexpr int coloursMenu = 5300;
 inline constexpr int customColours = 5310;
+
+// Command-line verbs (6000-6999)
+inline constexpr int exportRead = 6010;
+inline constexpr int exportWrite = 6020;
+inline constexpr int importRead = 6110;
+inline constexpr int importCheckData = 6120;
+inline constexpr int importAppend = 6130;
+inline constexpr int summaryRead = 6210;
+inline constexpr int archiveCommandRead = 6310;
 
 }  // namespace korvanel::loc

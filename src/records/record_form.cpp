@@ -1,5 +1,6 @@
 #include "records/record_form.hpp"
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -18,7 +19,6 @@ namespace korvanel {
 
 namespace {
 
-constexpr std::string_view kNoName = "<<< No Course Name Entered >>>";
 constexpr int kMessageRow = kRecordFormTitleRow + 14;
 
 void writeCentred(ProgramState& state, int row, std::string_view text) {
@@ -73,34 +73,41 @@ void drawRecordScreen(ProgramState& state, std::string_view title, std::string_v
 }
 
 void setUpRecordFields(FieldEditor& editor, const CourseRecord& entry) {
-  editor.add(entry.month, 2, 8, 26, input_class::digits);
-  editor.add(entry.day, 2, 8, 29, input_class::digits);
-  editor.add(entry.year, 4, 8, 32, input_class::digits);
-  editor.add(entry.courseName, 30, 8, 47, input_class::text);
-  editor.add(entry.units, 4, 10, 15, input_class::decimal);
-  editor.add(entry.hours, 5, 10, 33, input_class::decimal);
-  editor.add(entry.cost, 6, 10, 53, input_class::decimal);
-  editor.add(entry.codes, 4, 10, 73, input_class::text);
-  editor.add(entry.remarks, 60, 12, 17, input_class::text);
+  // Row and column of each field on the form.
+  constexpr std::array<std::array<int, 2>, 9> kPlaces = {
+      {{8, 26}, {8, 29}, {8, 32}, {8, 47}, {10, 15}, {10, 33}, {10, 53}, {10, 73}, {12, 17}}};
+  const std::array<const std::string*, 9> texts = {&entry.month,      &entry.day,   &entry.year,
+                                                   &entry.courseName, &entry.units, &entry.hours,
+                                                   &entry.cost,       &entry.codes, &entry.remarks};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    editor.add(*texts[i], kRecordFieldWidths[i], kPlaces[i][0], kPlaces[i][1],
+               kRecordFieldClasses[i]);
+  }
 }
 
 CourseRecord recordFromForm(const FieldEditor& editor, float unitsToHoursFactor) {
   auto text = [&](int n) -> const std::string& { return editor.field(n).text; };
+  return recordFromTexts(
+      CourseRecord{text(1), text(2), text(3), text(4), text(5), text(6), text(7), text(8), text(9)},
+      unitsToHoursFactor);
+}
+
+CourseRecord recordFromTexts(const CourseRecord& typed, float unitsToHoursFactor) {
   CourseRecord r;
-  r.month = withDigits(numericValue(text(1)), 2);
-  r.day = withDigits(numericValue(text(2)), 2);
-  r.year = withDigits(numericValue(text(3)), 4);
-  r.courseName = trimBlanks(text(4));
-  if (r.courseName.empty()) r.courseName = kNoName;
-  r.units = emptyWhenZero(text(5));
-  if (unitsToHoursFactor != 0.0f && numericValue(text(6)) == 0.0) {
-    r.hours = decimalText(numericValue(text(5)) * static_cast<double>(unitsToHoursFactor));
+  r.month = withDigits(numericValue(typed.month), 2);
+  r.day = withDigits(numericValue(typed.day), 2);
+  r.year = withDigits(numericValue(typed.year), 4);
+  r.courseName = trimBlanks(typed.courseName);
+  if (r.courseName.empty()) r.courseName = kNoCourseName;
+  r.units = emptyWhenZero(typed.units);
+  if (unitsToHoursFactor != 0.0f && numericValue(typed.hours) == 0.0) {
+    r.hours = decimalText(numericValue(typed.units) * static_cast<double>(unitsToHoursFactor));
   } else {
-    r.hours = trimBlanks(text(6));
+    r.hours = trimBlanks(typed.hours);
   }
-  r.cost = emptyWhenZero(text(7));
-  r.codes = trimBlanks(text(8));
-  r.remarks = trimBlanks(text(9));
+  r.cost = emptyWhenZero(typed.cost);
+  r.codes = trimBlanks(typed.codes);
+  r.remarks = trimBlanks(typed.remarks);
   return r;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "core/record_table.hpp"
+#include "ui/field_editor.hpp"
 
 namespace korvanel {
 
-struct FieldEditor;
 struct ProgramState;
 
 // The course-record form of Add and Edit stands below this title row.
@@ -19,6 +20,17 @@ void addRecord(ProgramState& state);
 // EDIT RECORD: one course chosen from the record list, changed in place. Refused while
 // the data file must not be written, and with the file-empty box when it holds nothing.
 void editRecord(ProgramState& state);
+
+// The name stored for a course saved without one.
+inline constexpr std::string_view kNoCourseName = "<<< No Course Name Entered >>>";
+
+// The widths and input classes of the form's nine fields, in file order: the longest
+// text and the characters each field takes.
+inline constexpr std::array<int, 9> kRecordFieldWidths = {2, 2, 4, 30, 4, 5, 6, 4, 60};
+inline constexpr std::array<InputClass, 9> kRecordFieldClasses = {
+    input_class::digits,  input_class::digits,  input_class::digits,
+    input_class::text,    input_class::decimal, input_class::decimal,
+    input_class::decimal, input_class::text,    input_class::text};
 
 // The labels, the two units-to-hours lines and the edit-keys help block on rows 22-25.
 void drawRecordForm(ProgramState& state);
@@ -35,6 +47,9 @@ void setUpRecordFields(FieldEditor& editor, const CourseRecord& entry);
 // no-name text, units and cost as typed or empty at 0, hours computed from the units
 // with the factor when left at 0 and a factor is set.
 CourseRecord recordFromForm(const FieldEditor& editor, float unitsToHoursFactor);
+
+// The same rule over the nine texts as typed (held in a CourseRecord's fields).
+CourseRecord recordFromTexts(const CourseRecord& typed, float unitsToHoursFactor);
 
 // The checks before saving: a date is given, the date is valid, the numbers are within
 // their limits. Shows why it refuses, below the form; false then.

@@ -4,6 +4,7 @@
 #include <locale.h>  // newlocale, towupper_l: POSIX, not in <clocale>
 #include <wctype.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -78,6 +79,37 @@ TEST(Cp437, DocumentsMapOnlyTheHighBytes) {
   std::string appended = "x";
   cp437::appendDocumentUtf8(appended, "\x9C");
   EXPECT_EQ(appended, "x£");
+}
+
+TEST(Cp437Exact, ConvertsOnlyWhatTheCodePageHolds) {
+  const struct Case {
+    const char* what;
+    std::string utf8;
+    std::optional<std::string> cp437;
+    std::size_t offset;
+    std::optional<char32_t> codePoint;
+  } cases[] = {
+      {"ASCII", "Abc 1,2", "Abc 1,2", 0, std::nullopt},
+      {"accented letters", "Caf\xC3\xA9 \xC3\x9C\xC3\x9F", std::string("Caf\x82 \x9A\xE1"), 0,
+       std::nullopt},
+      {"box drawing", "\xE2\x95\x90", std::string("\xCD"), 0, std::nullopt},
+      {"the euro sign", "ab\xE2\x82\xAC", std::nullopt, 2, U'\u20AC'},
+      {"a Polish l", "\xC5\x82", std::nullopt, 0, U'\u0142'},
+      {"a cut sequence", "ab\xC3", std::nullopt, 2, std::nullopt},
+      {"a lone continuation byte", "\x80", std::nullopt, 0, std::nullopt},
+      {"an overlong slash", "\xC0\xAF", std::nullopt, 0, std::nullopt},
+      {"a surrogate", "\xED\xA0\x80", std::nullopt, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cp437::Utf8Problem problem;
+    const std::optional<std::string> out = cp437::fromUtf8Exact(c.utf8, &problem);
+    EXPECT_EQ(out, c.cp437);
+    if (!c.cp437) {
+      EXPECT_EQ(problem.offset, c.offset);
+      EXPECT_EQ(problem.codePoint, c.codePoint);
+    }
+  }
 }
 
 }  // namespace
