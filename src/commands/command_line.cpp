@@ -147,7 +147,7 @@ std::string dateProblemText(DateProblem problem) {
     case DateProblem::day:
       return "that month has no such day";
     case DateProblem::leapYear:
-      return "February has 28 days in that year";
+      return "February has no such day in that year";
     case DateProblem::year:
       break;
   }

@@ -67,7 +67,7 @@ TEST(ParseCourseDate, BothFormsAndTheFormsDateRule) {
       {"02/29/2024", "20240229", ""},
       {"01/01/1901", "19010101", ""},
       {"12/31/2099", "20991231", ""},
-      {"02/29/2023", "", "February has 28 days in that year"},
+      {"02/29/2023", "", "February has no such day in that year"},
       {"2023-04-31", "", "that month has no such day"},
       {"13/01/2020", "", "the month must be 1 to 12"},
       {"00/10/2020", "", "the month must be 1 to 12"},

@@ -79,7 +79,7 @@ TEST_F(ImportTest, EveryBadRowIsReportedWithItsLineAndNothingIsWritten) {
     const char* reason;
   } cases[] = {
       {",Course,1,1,1,A,", "no date"},
-      {"1996-02-30,Course,,,,,", "date 1996-02-30: February has 28 days in that year"},
+      {"1996-02-30,Course,,,,,", "date 1996-02-30: February has no such day in that year"},
       {"2100-01-01,Course,,,,,", "date 2100-01-01: the year must be 1901 to 2099"},
       {"1996-13-01,Course,,,,,", "date 1996-13-01: the month must be 1 to 12"},
       {"07.03.1996,Course,,,,,", "date 07.03.1996: not a date (MM/DD/YYYY or YYYY-MM-DD)"},
@@ -132,7 +132,7 @@ TEST_F(ImportTest, LinesCountTheLineBreaksInsideQuotedFields) {
   EXPECT_EQ(r.status, 1);
   const std::string file = (outside / "in.csv").string();
   EXPECT_EQ(r.err, file + ": line 2: remarks: holds a line break, which a course cannot hold\n" +
-                       file + ": line 5: date 1996-02-30: February has 28 days in that year\n" +
+                       file + ": line 5: date 1996-02-30: February has no such day in that year\n" +
                        file + ": line 7: has 8 fields, the header has 7\n" +
                        "korvanel import: nothing imported: 3 of 4 rows refused\n");
   EXPECT_FALSE(data.hasFile(kDataFileName));
