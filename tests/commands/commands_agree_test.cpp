@@ -14,13 +14,13 @@
 #include "commands/csv.hpp"
 #include "commands_fixture.hpp"
 #include "core/record_filters.hpp"
-#include "ui/field_editor.hpp"
 #include "platform/keyboard.hpp"
 #include "records/delete_archive.hpp"
 #include "records/record_file.hpp"
 #include "reports/quick_totals.hpp"
 #include "reports/text_file_report.hpp"
 #include "shell/instance_lock.hpp"
+#include "ui/field_editor.hpp"
 
 namespace korvanel::commandstest {
 namespace {
@@ -143,9 +143,9 @@ TEST_F(SummaryAgainstQuickTotals, TheSumsOfEveryPeriodAndCodeAreTheScreens) {
   for (const FilterCase& c : filterCases()) {
     if (!c.dated) continue;
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args = {"--from", c.begin.year + "-" + c.begin.month + "-" + c.begin.day,
-                                     "--to", c.end.year + "-" + c.end.month + "-" + c.end.day,
-                                     dir.path().string()};
+    std::vector<std::string> args = {
+        "--from", c.begin.year + "-" + c.begin.month + "-" + c.begin.day, "--to",
+        c.end.year + "-" + c.end.month + "-" + c.end.day, dir.path().string()};
     const RunResult r = runVerb("summary", args);
     ASSERT_EQ(r.status, 0) << r.err;
     // "All" and "Code X" lines: the label, then courses, units, hours, cost.
@@ -220,7 +220,8 @@ struct ArchiveAgainstScreen : recordtest::RecordOpsTest {};
 
 TEST_F(ArchiveAgainstScreen, SameFilesByteForByte) {
   const std::string bytes = sampleData();
-  const std::string oldArchive = "\"01\",\"01\",\"2010\",\"Archived\",\"\",\"1\",\"\",\"\",\"\"\r\n";
+  const std::string oldArchive =
+      "\"01\",\"01\",\"2010\",\"Archived\",\"\",\"1\",\"\",\"\",\"\"\r\n";
   const struct Case {
     std::vector<std::string> options;
     FilterDate dayBefore;  // the screen's "prior to" date
@@ -295,7 +296,8 @@ TEST(ArchiveCommand, RefusalsChangeNothing) {
     testing::TempDirectory dir;
     dir.writeFile(kDataFileName, line);
     dir.writeFile(kArchiveFileName, c.archive);
-    if (c.readOnlyData) std::filesystem::permissions(dir / kDataFileName, std::filesystem::perms::owner_read);
+    if (c.readOnlyData)
+      std::filesystem::permissions(dir / kDataFileName, std::filesystem::perms::owner_read);
     std::optional<InstanceLock> running;
     if (c.locked) running.emplace(dir.path().string());
     const RunResult r = runVerb("archive", {"--before", "2020-01-01", dir.path().string()});

@@ -19,8 +19,11 @@ TEST(Usage, WrongArgumentsAreStatus2WithAPointerToHelp) {
     const char* message;
   } cases[] = {
       {"export", {"--bogus", d}, "unknown option '--bogus'"},
-      {"export", {"--from", "2020-02-30", d}, "--from 2020-02-30: February has no such day in that year"},
-      {"export", {"--from", "2021-01-01", "--to", "2020-01-01", d},
+      {"export",
+       {"--from", "2020-02-30", d},
+       "--from 2020-02-30: February has no such day in that year"},
+      {"export",
+       {"--from", "2021-01-01", "--to", "2020-01-01", d},
        "the date given by --to is before the one of --from"},
       {"export", {"--codes", "ABCDEF", d}, "--codes takes at most 5 characters"},
       {"export", {d, d}, "only one data directory can be named"},
@@ -28,13 +31,17 @@ TEST(Usage, WrongArgumentsAreStatus2WithAPointerToHelp) {
       {"import", {}, "name the CSV file to import"},
       {"import", {"a.csv", d, d}, "only one data directory can be named"},
       {"summary", {"--from", "2020-01-01", d}, "the period is needed: --from DATE --to DATE"},
-      {"summary", {"--from", "2020-01-01", "--to", "2020-12-31", "--need", "ten", d},
+      {"summary",
+       {"--from", "2020-01-01", "--to", "2020-12-31", "--need", "ten", d},
        "--need ten: not a number"},
-      {"summary", {"--from", "2020-01-01", "--to", "2020-12-31", "--need-code", "E", d},
+      {"summary",
+       {"--from", "2020-01-01", "--to", "2020-12-31", "--need-code", "E", d},
        "--need-code E: give CODE=HOURS, for example E=2"},
-      {"summary", {"--from", "2020-01-01", "--to", "2020-12-31", "--need-code", "EC=2", d},
+      {"summary",
+       {"--from", "2020-01-01", "--to", "2020-12-31", "--need-code", "EC=2", d},
        "--need-code EC=2: CODE is one code character"},
-      {"summary", {"--from", "2020-01-01", "--to", "2020-12-31", "--codes", "E", d},
+      {"summary",
+       {"--from", "2020-01-01", "--to", "2020-12-31", "--codes", "E", d},
        "unknown option '--codes'"},
       {"archive", {d}, "say which courses to move: --before DATE"},
       {"archive", {"--before", "2020-13-01", d}, "--before 2020-13-01: the month must be 1 to 12"},
@@ -47,7 +54,8 @@ TEST(Usage, WrongArgumentsAreStatus2WithAPointerToHelp) {
     EXPECT_EQ(r.status, 2);
     const std::string verb = c.verb;
     std::string expected = "korvanel " + verb + ": " + c.message + "\n";
-    if (verb != "nonsense") expected += "Try 'korvanel " + verb + " --help' for more information.\n";
+    if (verb != "nonsense")
+      expected += "Try 'korvanel " + verb + " --help' for more information.\n";
     EXPECT_EQ(r.err, expected);
     EXPECT_EQ(r.out, "");
   }
@@ -66,11 +74,13 @@ TEST(Usage, EachVerbHasHelpAndNeedsAnExistingDirectory) {
 
     std::vector<std::string> args = {missing};
     if (std::string(verb) == "import") args.insert(args.begin(), "in.csv");
-    if (std::string(verb) == "summary") args.insert(args.begin(), {"--from", "1/1/2020", "--to", "1/1/2021"});
+    if (std::string(verb) == "summary")
+      args.insert(args.begin(), {"--from", "1/1/2020", "--to", "1/1/2021"});
     if (std::string(verb) == "archive") args.insert(args.begin(), {"--before", "1/1/2020"});
     const RunResult r = runVerb(verb, args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "korvanel " + std::string(verb) + ": " + missing + ": no such data directory\n");
+    EXPECT_EQ(r.err,
+              "korvanel " + std::string(verb) + ": " + missing + ": no such data directory\n");
     // No verb makes the directory it was pointed at.
     EXPECT_FALSE(std::filesystem::exists(missing));
   }
@@ -92,7 +102,8 @@ TEST(ExportOutput, WritesTheFileWholeAndNeverOverTheProgramsOwnFiles) {
   testing::TempDirectory elsewhere;
   const std::string line = "\"01\",\"02\",\"2020\",\"A, B\",\"\",\"1\",\"\",\"\",\"\"\r\n";
   dir.writeFile(kDataFileName, line);
-  dir.writeFile(kArchiveFileName, "\"03\",\"04\",\"2010\",\"Old\",\"1\",\"2\",\"3\",\"Z\",\"\"\r\n");
+  dir.writeFile(kArchiveFileName,
+                "\"03\",\"04\",\"2010\",\"Old\",\"1\",\"2\",\"3\",\"Z\",\"\"\r\n");
   std::filesystem::create_hard_link(dir / kDataFileName, elsewhere / "linked.csv");
   const struct Case {
     std::string output;
