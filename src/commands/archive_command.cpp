@@ -57,18 +57,12 @@ FilterDate previousDay(const FilterDate& date) {
   return FilterDate{twoDigits(month), twoDigits(day), std::to_string(year)};
 }
 
-std::string coursesText(int n) {
-  return std::to_string(n) + (n == 1 ? " course" : " courses");
-}
-
 }  // namespace
 
 int archiveCommand(std::span<const std::string> args, CommandIo& io) {
-  const ParsedArguments parsed = parseArguments(args, kOptions);
-  if (parsed.help) {
-    io.out.write(kHelp);
-    return 0;
-  }
+  const std::optional<ParsedArguments> given = argumentsOrHelp(args, kOptions, kHelp, io);
+  if (!given) return 0;
+  const ParsedArguments& parsed = *given;
   const std::optional<std::string> beforeText = parsed.value("--before");
   if (!beforeText) throw UsageError("say which courses to move: --before DATE");
   const FilterDate before = dateOption("--before", *beforeText);
@@ -77,9 +71,7 @@ int archiveCommand(std::span<const std::string> args, CommandIo& io) {
   const bool dryRun = parsed.has("--dry-run");
 
   // Held for the whole run, so the full-screen program cannot start in between.
-  InstanceLock lock(directory);
-  if (lock.status() != InstanceLock::Status::Acquired)
-    throw CommandFailure(lock.message(directory));
+  const auto lock = lockDataDirectory(directory);
   PosixFiles files(directory);
   const std::string dataPath = directory + "/" + kDataFileName;
   const std::string archivePath = directory + "/" + kArchiveFileName;

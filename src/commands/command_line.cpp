@@ -14,6 +14,7 @@
 #include "platform/error.hpp"
 #include "platform/files.hpp"
 #include "records/record_file.hpp"
+#include "shell/instance_lock.hpp"
 
 namespace korvanel::commands {
 
@@ -136,6 +137,15 @@ ParsedArguments parseArguments(std::span<const std::string> args,
     parsed.options.emplace_back(name, std::move(value));
   }
   return parsed;
+}
+
+std::optional<ParsedArguments> argumentsOrHelp(std::span<const std::string> args,
+                                               std::span<const OptionSpec> specs,
+                                               std::string_view help, CommandIo& io) {
+  ParsedArguments parsed = parseArguments(args, specs);
+  if (!parsed.help) return parsed;
+  io.out.write(help);
+  return std::nullopt;
 }
 
 std::string dateProblemText(DateProblem problem) {
@@ -288,6 +298,18 @@ void requireWritable(Files& files, const std::string& directory,
                           ::access(path.c_str(), W_OK) == 0;
     if (!writable) throw CommandFailure(path + ": the file is read-only; nothing changed");
   }
+}
+
+std::unique_ptr<InstanceLock> lockDataDirectory(const std::string& directory) {
+  auto lock = std::make_unique<InstanceLock>(directory);
+  if (lock->status() != InstanceLock::Status::Acquired) {
+    throw CommandFailure(lock->message(directory));
+  }
+  return lock;
+}
+
+std::string coursesText(int n) {
+  return std::to_string(n) + (n == 1 ? " course" : " courses");
 }
 
 std::pair<std::string, std::string> splitPath(std::string_view path) {

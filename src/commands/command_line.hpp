@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 namespace korvanel {
 
 class Files;
+class InstanceLock;
 class KorvanelError;
 
 namespace commands {
@@ -76,6 +78,11 @@ struct ParsedArguments {
 ParsedArguments parseArguments(std::span<const std::string> args,
                                std::span<const OptionSpec> specs);
 
+// The verb's arguments, or nothing when they ask for help, which is then written.
+std::optional<ParsedArguments> argumentsOrHelp(std::span<const std::string> args,
+                                               std::span<const OptionSpec> specs,
+                                               std::string_view help, CommandIo& io);
+
 // A date as the screens take it, MM/DD/YYYY (month and day of one or two digits), or
 // ISO YYYY-MM-DD; checked by the record form's date rule and given with two-digit month
 // and day. Without a date, `problem` says why.
@@ -119,6 +126,13 @@ void forEachSelectedCourse(Files& files, std::string_view directory, std::string
 // write bits, also for root, as the file service asks), and so must the directory.
 void requireWritable(Files& files, const std::string& directory,
                      std::initializer_list<std::string_view> names);
+
+// Keeps the full-screen program (and any other changing verb) out of the directory for
+// as long as it is held; refused with the lock's own message while the program runs there.
+std::unique_ptr<InstanceLock> lockDataDirectory(const std::string& directory);
+
+// "1 course", "64 courses".
+std::string coursesText(int n);
 
 // The directory and the name of a path given on the command line ("out.csv" is in ".").
 std::pair<std::string, std::string> splitPath(std::string_view path);

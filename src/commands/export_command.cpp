@@ -88,11 +88,9 @@ void refuseOwnFile(const std::string& output, const std::string& directory, File
 }  // namespace
 
 int exportCommand(std::span<const std::string> args, CommandIo& io) {
-  const ParsedArguments parsed = parseArguments(args, kOptions);
-  if (parsed.help) {
-    io.out.write(kHelp);
-    return 0;
-  }
+  const std::optional<ParsedArguments> given = argumentsOrHelp(args, kOptions, kHelp, io);
+  if (!given) return 0;
+  const ParsedArguments& parsed = *given;
   FilterSettings filters = commandFilters(parsed);
   const std::optional<std::string> output = parsed.value("--output");
   if (output && (output->empty() || output->back() == '/')) {
@@ -121,8 +119,7 @@ int exportCommand(std::span<const std::string> args, CommandIo& io) {
   const auto [outputDirectory, outputName] = splitPath(*output);
   PosixFiles outputFiles(outputDirectory);
   outputFiles.replace(outputName, csv, loc::exportWrite);
-  io.out.write(std::to_string(count) + (count == 1 ? " course" : " courses") + " written to " +
-               *output + "\n");
+  io.out.write(coursesText(count) + " written to " + *output + "\n");
   return 0;
 }
 

@@ -271,18 +271,12 @@ int heldCourses(Files& files, const std::string& directory) {
   return held;
 }
 
-std::string coursesText(int n) {
-  return std::to_string(n) + (n == 1 ? " course" : " courses");
-}
-
 }  // namespace
 
 int importCommand(std::span<const std::string> args, CommandIo& io) {
-  const ParsedArguments parsed = parseArguments(args, kOptions);
-  if (parsed.help) {
-    io.out.write(kHelp);
-    return 0;
-  }
+  const std::optional<ParsedArguments> given = argumentsOrHelp(args, kOptions, kHelp, io);
+  if (!given) return 0;
+  const ParsedArguments& parsed = *given;
   if (parsed.operands.empty()) throw UsageError("name the CSV file to import");
   if (parsed.operands.front().empty()) throw UsageError("the file name is empty");
   const std::string csvPath = parsed.operands.front();
@@ -291,9 +285,7 @@ int importCommand(std::span<const std::string> args, CommandIo& io) {
   const bool dryRun = parsed.has("--dry-run");
 
   // Held for the whole run, so the full-screen program cannot start in between.
-  InstanceLock lock(directory);
-  if (lock.status() != InstanceLock::Status::Acquired)
-    throw CommandFailure(lock.message(directory));
+  const auto lock = lockDataDirectory(directory);
 
   PosixFiles files(directory);
   ProgramOptions options;

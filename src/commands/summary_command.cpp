@@ -119,11 +119,9 @@ std::string dateText(const FilterSettings& f, bool begin) {
 }  // namespace
 
 int summaryCommand(std::span<const std::string> args, CommandIo& io) {
-  const ParsedArguments parsed = parseArguments(args, kOptions);
-  if (parsed.help) {
-    io.out.write(kHelp);
-    return 0;
-  }
+  const std::optional<ParsedArguments> given = argumentsOrHelp(args, kOptions, kHelp, io);
+  if (!given) return 0;
+  const ParsedArguments& parsed = *given;
   if (!parsed.has("--from") || !parsed.has("--to")) {
     throw UsageError("the period is needed: --from DATE --to DATE");
   }
