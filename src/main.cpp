@@ -8,15 +8,16 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/commands.hpp"
-
 #include "core/program_state.hpp"
 #include "platform/locale_encoding.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/screen_model.hpp"
 #include "platform/terminal/cups_printer.hpp"
+#include "platform/terminal/curses_terminal.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "shell/instance_lock.hpp"
 #include "shell/startup.hpp"
@@ -62,6 +63,15 @@ int runVerb(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   using namespace korvanel;
+  // The launcher asks this before it makes or copies anything, so a start that cannot
+  // work leaves the disk as it was; the answer is the take-over's own test.
+  if (argc == 2 && std::string_view(argv[1]) == "--check-terminal") {
+    if (const auto problem = terminal::terminalProblem(STDIN_FILENO, STDOUT_FILENO)) {
+      std::fprintf(stderr, "korvanel: %s\n", problem->c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (argc > 1) return runVerb(argc, argv);
   std::error_code ec;
   const std::string directory = std::filesystem::current_path(ec).string();

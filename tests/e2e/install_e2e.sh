@@ -28,6 +28,17 @@ run_launcher() {
   (cd "$dir" && HOME="$home" "$launcher" "$@" > "$work/out" 2> "$work/err" < /dev/null) || rc=$?
 }
 
+# Runs the launcher in the terminal, from directory $1, until it ends; keeps its status
+# and standard error, as run_launcher does.
+run_launcher_in_terminal() {
+  local dir="$1"
+  shift
+  fresh_terminal
+  start_command "$dir" bash -c '"$@" 2> "$0"' "$work/err" env HOME="$home" "$launcher" "$@"
+  wait_for_end
+  rc="$(cat "$status")"
+}
+
 # Names of the entries of a directory, one a line, sorted.
 names() { (cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort); }
 
@@ -172,7 +183,7 @@ EOF
   unusable_dir)
     # A directory that cannot be made, and a file in its place: status 1 and the reason.
     echo text > "$work/file"
-    run_launcher "$work" "$work/file/sub"
+    run_launcher_in_terminal "$work" "$work/file/sub"
     [ "$rc" = 1 ] || fail "under a file: exit status $rc"
     [ "$(cat "$work/err")" = "korvanel: cannot create the data directory $work/file/sub: Not a directory" ] ||
       fail "under a file: $(cat "$work/err")"
@@ -194,6 +205,89 @@ EOF
     [ "$(cat "$work/err")" = "korvanel: the companion file $share/korvanel.idx is missing; reinstall KORVANEL" ] ||
       fail "missing install file: $(cat "$work/err")"
     [ ! -e "$work/fresh" ] || fail "the data directory was made: $(names "$work/fresh")"
+    ;;
+  data_dir_choice)
+    # Without DIR, only the program's own data files (any case) make the current directory
+    # the data directory; a copied report, the companion files alone, a directory of such a
+    # name or other korvanel.* files do not. The choice shows in where the companion files
+    # are copied before the title screen; the run is ended there, before it writes.
+    while IFS='|' read -r entries chosen; do
+      here="$work/here"
+      rm -rf "$here" "$home"
+      mkdir -p "$here"
+      for entry in $entries; do
+        case "$entry" in
+          */) mkdir "$here/$entry" ;;
+          -) ;;
+          *) echo content > "$here/$entry" ;;
+        esac
+      done
+      before="$(names "$here")"
+      fresh_terminal
+      start_launcher "$here"
+      wait_for "Strike any key to continue"
+      if [ "$chosen" = here ]; then
+        expect_companions_copied "$here"
+        [ ! -e "$home" ] || fail "$entries: the launcher made $home"
+      else
+        expect_companions_copied "$home/korvanel-data"
+        [ "$(names "$here")" = "$before" ] || fail "$entries: the current directory was changed"
+      fi
+    done <<'EOF'
+-|home
+korvanel.txt|home
+KORVANEL.TXT notes.txt|home
+korvanel.hlp korvanel.err korvanel.idx|home
+korvanel.dat/|home
+korvanel.jnl korvanel.doc|home
+KORVANEL.DAT|here
+korvanel.cfg|here
+Korvanel.Arc|here
+korvanel.bak korvanel.txt|here
+EOF
+    ;;
+  no_usable_terminal)
+    # Without a terminal on standard input or output, or with a terminal type that cannot
+    # drive a full screen, the launcher says why in one line and makes or copies nothing:
+    # neither the default data directory nor a named one, nor companion files in one.
+    mkdir -p "$work/here" "$work/named"
+    check_nothing_made() {
+      [ "$rc" = 1 ] || fail "$1: exit status $rc"
+      [ "$(wc -l < "$work/err")" = 1 ] && grep -qF -- "$2" "$work/err" ||
+        fail "$1: $(cat "$work/err")"
+      [ ! -e "$home" ] || fail "$1: $home was made"
+      [ -z "$(names "$work/here")" ] || fail "$1: files were made: $(names "$work/here")"
+      [ -z "$(names "$work/named")" ] || fail "$1: files were copied: $(names "$work/named")"
+      [ ! -e "$work/new" ] || fail "$1: the named directory was made"
+    }
+    for dir in "" "$work/named" "$work/new"; do
+      # shellcheck disable=SC2086  # no DIR at all in the first case
+      run_launcher "$work/here" $dir
+      check_nothing_made "standard input not a terminal ${dir:-(default)}" \
+        "korvanel: KORVANEL needs a terminal: its standard input and output must be a terminal."
+    done
+    while IFS='|' read -r type message; do
+      for dir in "" "$work/named" "$work/new"; do
+        fresh_terminal
+        # shellcheck disable=SC2086
+        start_command "$work/here" bash -c '"$@" 2> "$0"' "$work/err" \
+          env TERM="$type" HOME="$home" "$launcher" $dir
+        wait_for_end
+        rc="$(cat "$status")"
+        check_nothing_made "TERM=$type ${dir:-(default)}" "korvanel: $message"
+      done
+    done <<'EOF'
+dumb|KORVANEL needs a full-screen terminal; TERM=dumb cannot place the cursor.
+no-such-terminal|KORVANEL cannot use this terminal (TERM=no-such-terminal).
+|KORVANEL cannot use this terminal (TERM=).
+EOF
+    # Standard output sent to a file, in a terminal: the same refusal.
+    fresh_terminal
+    start_command "$work/here" bash -c 'err="$1"; shift; "$@" > "$0" 2> "$err"' "$work/out" "$work/err" \
+      env HOME="$home" "$launcher"
+    wait_for_end
+    rc="$(cat "$status")"
+    check_nothing_made "standard output to a file" "korvanel: KORVANEL needs a terminal"
     ;;
   man_page)
     page="$prefix/share/man/man1/korvanel.1"

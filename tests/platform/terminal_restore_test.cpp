@@ -230,6 +230,43 @@ TEST(TerminalRestore, TerminalThatCannotPlaceTheCursorIsRefused) {
   EXPECT_NO_THROW(terminal::CursesTerminal(pty.slave(), pty.slave(), "xterm"));
 }
 
+// The check the launcher asks for before it makes anything: the take-over's own answers,
+// and the terminal left as it was, so a take-over still works after it.
+TEST(TerminalRestore, TheCheckAloneGivesTheTakeOversAnswerAndTouchesNothing) {
+  PseudoTerminal pty;
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  struct Case {
+    int input;
+    int output;
+    const char* type;
+    const char* problem;  // nullptr: none
+  };
+  const Case cases[] = {
+      {pty.slave(), pty.slave(), "xterm-256color", nullptr},
+      {pty.slave(), pty.slave(), "linux", nullptr},
+      {fds[0], pty.slave(), "xterm", "its standard input and output must be a terminal"},
+      {pty.slave(), fds[1], "xterm", "its standard input and output must be a terminal"},
+      {pty.slave(), pty.slave(), "dumb", "TERM=dumb cannot place the cursor"},
+      {pty.slave(), pty.slave(), "no-such-terminal-type", "(TERM=no-such-terminal-type)"},
+  };
+  const termios original = modesOf(pty.slave());
+  for (const Case& c : cases) {
+    const auto problem = terminal::terminalProblem(c.input, c.output, c.type);
+    if (c.problem == nullptr) {
+      EXPECT_FALSE(problem) << c.type << ": " << *problem;
+    } else {
+      ASSERT_TRUE(problem) << c.type;
+      EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+    }
+    EXPECT_TRUE(sameModes(modesOf(pty.slave()), original)) << c.type;
+    EXPECT_EQ(pty.takeWritten(), "") << c.type << ": the check wrote to the terminal";
+  }
+  EXPECT_NO_THROW(terminal::CursesTerminal(pty.slave(), pty.slave(), "xterm"));
+  close(fds[0]);
+  close(fds[1]);
+}
+
 TEST(TerminalRestore, UnknownTerminalTypeIsAClearError) {
   PseudoTerminal pty;
   const char* old = getenv("TERM");

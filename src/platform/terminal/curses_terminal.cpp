@@ -40,7 +40,37 @@ const char* capability(const char* name) {
   return s;
 }
 
+std::string typeOrEnvironment(const std::string& given) {
+  if (!given.empty()) return given;
+  const char* type = std::getenv("TERM");
+  return type != nullptr ? type : "";
+}
+
 }  // namespace
+
+std::optional<std::string> terminalProblem(int inputFd, int outputFd, std::string terminalType) {
+  if (!::isatty(inputFd) || !::isatty(outputFd))
+    return "KORVANEL needs a terminal: its standard input and output must be a terminal.";
+  const std::string type = typeOrEnvironment(terminalType);
+  const std::string unusable = "KORVANEL cannot use this terminal (TERM=" + type + ").";
+  if (type.empty()) return unusable;
+  // The type's description is read on its own and dropped again, so a check before the
+  // take-over (or instead of it) leaves curses as it was.
+  TERMINAL* const before = cur_term;
+  int result = 0;
+  if (::setupterm(type.c_str(), outputFd, &result) != OK) {
+    if (cur_term != before) ::del_curterm(cur_term);
+    ::set_curterm(before);
+    return unusable;
+  }
+  const bool placesCursor = capability("cup") != nullptr;
+  TERMINAL* const checked = ::set_curterm(before);
+  ::del_curterm(checked);
+  // A full-screen program cannot work where the cursor cannot be placed.
+  if (!placesCursor)
+    return "KORVANEL needs a full-screen terminal; TERM=" + type + " cannot place the cursor.";
+  return std::nullopt;
+}
 
 struct CursesTerminal::Handles {
   std::FILE* out = nullptr;
@@ -64,9 +94,8 @@ int cursesColour(int pcColour) {
 
 CursesTerminal::CursesTerminal(int inputFd, int outputFd, std::string terminalType)
     : inputFd_(inputFd), outputFd_(outputFd), handles_(std::make_unique<Handles>()) {
-  if (!::isatty(inputFd) || !::isatty(outputFd))
-    throw TerminalUnavailable(
-        "KORVANEL needs a terminal: its standard input and output must be a terminal.");
+  if (auto problem = terminalProblem(inputFd, outputFd, terminalType))
+    throw TerminalUnavailable(*problem);
   if (::tcgetattr(outputFd, &handles_->savedModes) != 0)
     throw TerminalUnavailable("KORVANEL cannot read the terminal's settings.");
   unicode_ = chooseUtf8Locale();
@@ -87,18 +116,6 @@ CursesTerminal::CursesTerminal(int inputFd, int outputFd, std::string terminalTy
                               (type != nullptr ? type : "") + ").");
   }
   ::set_term(handles_->screen);
-  if (capability("cup") == nullptr) {
-    // A full-screen program cannot work where the cursor cannot be placed.
-    std::string name = type;
-    ::endwin();
-    ::delscreen(handles_->screen);
-    std::fclose(handles_->out);
-    std::fclose(handles_->in);
-    ::tcsetattr(outputFd, TCSANOW, &handles_->savedModes);
-    signals_.reset();
-    throw TerminalUnavailable("KORVANEL needs a full-screen terminal; TERM=" + name +
-                              " cannot place the cursor.");
-  }
 
   ::raw();
   ::noecho();

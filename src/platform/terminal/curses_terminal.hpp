@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,12 @@ ColourMode colourModeFor(int colours, int pairs);
 
 // The terminal's colour number for a PC colour 0-15 (it has red where the PC has blue).
 int cursesColour(int pcColour);
+
+// Why the program cannot take over these devices as a terminal of this type (empty type
+// = $TERM), as one sentence for the user; nothing when it can. Looks only at the devices
+// and the terminal type's description: the terminal itself is left untouched.
+std::optional<std::string> terminalProblem(int inputFd, int outputFd,
+                                           std::string terminalType = {});
 
 // One terminal device taken over: curses reads the keys (raw input without flow control
 // or signal keys, no echo, keypad decoding, a short escape delay), the terminfo codes are
