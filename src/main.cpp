@@ -13,6 +13,7 @@
 
 #include "commands/commands.hpp"
 #include "core/program_state.hpp"
+#include "platform/keyboard.hpp"
 #include "platform/locale_encoding.hpp"
 #include "platform/posix_files.hpp"
 #include "platform/screen_model.hpp"
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
       session.present();
     }  // the terminal is given back here
     return status;
+  } catch (const LeaveRequested&) {
+    return 0;  // left at the too-small notice; the terminal was given back on the way
   } catch (const TerminalUnavailable& e) {
     std::fprintf(stderr, "korvanel: %s\n", e.what());
     return 1;

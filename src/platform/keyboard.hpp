@@ -50,12 +50,21 @@ inline constexpr int unknown = 255;
 inline std::string extended(int scanCode) {
   return std::string{'\0', static_cast<char>(scanCode)};
 }
-inline std::string plain(int code) { return std::string(1, static_cast<char>(code)); }
-inline bool isExtended(const std::string& k) { return k.size() == 2 && k[0] == '\0'; }
+inline std::string plain(int code) {
+  return std::string(1, static_cast<char>(code));
+}
+inline bool isExtended(const std::string& k) {
+  return k.size() == 2 && k[0] == '\0';
+}
 inline int scanCode(const std::string& k) {
   return isExtended(k) ? static_cast<unsigned char>(k[1]) : -1;
 }
 }  // namespace key
+
+// Thrown by a key wait or poll when the user leaves where the program cannot show its
+// screen (the window is too small): the run ends there, the terminal is given back and
+// nothing is written, as no file is written across a key wait.
+struct LeaveRequested {};
 
 class Keyboard {
  public:

@@ -92,9 +92,10 @@ status="$work/status"
 program_locale=C
 
 # Runs a command (its words as arguments, never re-parsed) from directory $1 in its own
-# 80x25 terminal, in the locale $program_locale. The terminal's settings are taken before
-# and after (the status is written last), so the journey can prove the program gave the
-# terminal back as it found it.
+# 80x25 terminal (terminal_rows=24 before the call gives a window one row short), in the
+# locale $program_locale. The terminal's settings are taken before and after (the status
+# is written last), so the journey can prove the program gave the terminal back as it
+# found it.
 start_command() {
   local dir="$1"
   shift
@@ -108,7 +109,7 @@ start_command() {
     printf 'echo $rc > %q\n' "$status"
     printf 'sleep 600\n'
   } > "$work/terminal.sh"
-  tmux -f /dev/null -L "$socket" new-session -d -s korvanel -x 80 -y 25 \
+  tmux -f /dev/null -L "$socket" new-session -d -s korvanel -x 80 -y "${terminal_rows:-25}" \
     "bash $(printf %q "$work/terminal.sh")"
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# End-to-end journeys of the start-up: hostile files in place of the program's files and
-# a data file that went missing while its backup still holds the courses.
+# End-to-end journeys of the start-up: hostile files in place of the program's files, a
+# data file that went missing while its backup still holds the courses, and a window one
+# row too small.
 # Usage: startup_e2e.sh <build directory> <journey>
 set -euo pipefail
 
@@ -12,6 +13,33 @@ course_lines() {
 }
 
 case "$journey" in
+  small_window)
+    # In the default 80 x 24 window the notice names both sizes and the way out; Ctrl-C
+    # and ESC end the program there with the terminal given back and no file written,
+    # and nothing goes on behind the notice. Enlarged, the window shows the title screen.
+    copy_companions
+    write_options_file
+    course_lines > "$data/korvanel.dat"
+    before="$(listing)"
+    for leave in C-c Escape; do
+      fresh_terminal
+      terminal_rows=24 start
+      wait_for "KORVANEL needs a window of 80 x 25; this one is 80 x 24."
+      wait_for "Please enlarge the window, or press ESC or Ctrl-C to leave KORVANEL."
+      # Longer than the title screen waits for a key.
+      [ "$leave" = Escape ] || sleep 11
+      keys x Enter F1 "$leave"
+      wait_for_end
+      expect_restored_exit
+      [ "$(listing)" = "$before" ] || fail "$leave: files were written: $(listing)"
+    done
+    fresh_terminal
+    terminal_rows=24 start
+    wait_for "this one is 80 x 24."
+    tmux -L "$socket" resize-window -t korvanel -y 25
+    to_main_menu
+    leave_from_menu
+    ;;
   fifo_in_place)
     # A FIFO without a writer would hold a blocking open for good; the program must name
     # the file and let the user leave, with nothing written.

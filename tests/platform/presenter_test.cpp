@@ -235,11 +235,20 @@ TEST(Presenter, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
   rig.presenter.resize();
   rig.take();
   EXPECT_FALSE(rig.presenter.fitsTerminal());
-  std::string notice(terminal::Presenter::kTooSmallNotice);
-  int column = (70 - static_cast<int>(notice.size())) / 2;
-  EXPECT_EQ(rig.emulator.rowText(10, 70).substr(static_cast<std::size_t>(column), notice.size()),
-            notice);
+  std::string shown;
+  for (int row = 1; row <= 20; ++row) shown += rig.emulator.rowText(row, 70) + "\n";
+  EXPECT_NE(shown.find("needs a window of 80 x 25;"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("this one is 70 x 20."), std::string::npos) << shown;
   EXPECT_EQ(rig.emulator.rowText(1, 70), std::string(70, ' '));
+
+  // A size that is still too small is named anew.
+  rig.pty.resize(24, 80);
+  rig.emulator.resize(24, 80);
+  rig.presenter.resize();
+  rig.take();
+  shown.clear();
+  for (int row = 1; row <= 24; ++row) shown += rig.emulator.rowText(row, 80) + "\n";
+  EXPECT_NE(shown.find("this one is 80 x 24."), std::string::npos) << shown;
 
   // Changes while too small are held back, then everything appears at once.
   rig.model.write(2, 1, "LATER");
@@ -252,6 +261,44 @@ TEST(Presenter, SmallTerminalShowsANoticeAndRedrawsWhenLargeEnough) {
   EXPECT_TRUE(rig.presenter.fitsTerminal());
   for (int row = 1; row <= 25; ++row)
     EXPECT_EQ(rig.emulator.rowText(row), cp437::toUtf8(rig.model.rowText(row))) << row;
+}
+
+// The notice keeps every word and stays inside the window, centred, however narrow:
+// the size needed, the size now and the way out are never cut off.
+TEST(Presenter, TheTooSmallNoticeWrapsIntoAnyWidth) {
+  struct Case {
+    int rows;
+    int columns;
+  };
+  const Case cases[] = {{24, 80}, {20, 70}, {25, 79}, {10, 30}, {40, 12}, {3, 5}};
+  for (const Case& c : cases) {
+    const std::vector<std::string> lines = terminal::Presenter::tooSmallNotice(c.rows, c.columns);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(c.columns)) << line;
+      // Where the width allows, a line is whole words and a size stays on one line.
+      if (c.columns >= 8) {
+        EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ') << line;
+        EXPECT_EQ(line.find(" x"), line.find(" x ")) << line;
+      }
+      joined += (joined.empty() || c.columns < 8 ? "" : " ") + line;
+    }
+    const std::string text = "KORVANEL needs a window of 80 x 25; this one is " +
+                             std::to_string(c.columns) + " x " + std::to_string(c.rows) +
+                             ". Please enlarge the window, or press ESC or Ctrl-C to leave "
+                             "KORVANEL.";
+    if (c.columns >= 8) {
+      EXPECT_EQ(joined, text) << c.columns;
+    } else {  // narrower than a word: cut into pieces, but nothing lost
+      std::string squeezed = text;
+      std::erase(squeezed, ' ');
+      std::erase(joined, ' ');
+      EXPECT_EQ(joined, squeezed);
+    }
+  }
+  // A wide window gives each sentence a line of its own.
+  EXPECT_EQ(terminal::Presenter::tooSmallNotice(24, 80).back(),
+            "Please enlarge the window, or press ESC or Ctrl-C to leave KORVANEL.");
 }
 
 TEST(Presenter, RedrawAllRepaintsAfterTheTerminalWasOverwritten) {

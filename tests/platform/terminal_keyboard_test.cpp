@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <csignal>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "platform/keyboard.hpp"
 #include "platform/screen_model.hpp"
@@ -188,20 +191,62 @@ TEST(TerminalKeyboard, KeysWaitedForSendNothingOnceTheScreenIsShown) {
   EXPECT_EQ(rig.pty.takeWritten(), "") << "curses repainted after the resize";
 }
 
+// While the notice hides the screen, keys are dropped and a timed wait does not run out:
+// it ends only once the window is large enough.
 TEST(TerminalKeyboard, KeysAreDroppedWhileTheTerminalIsTooSmall) {
   KeyboardRig rig("xterm-256color");
   rig.pty.resize(20, 70);
   ::raise(SIGWINCH);
-  rig.pty.type("a");
-  EXPECT_EQ(rig.keyboard.waitKey(100ms), "");
+  rig.pty.type("a\r\x1bOP");
+  EXPECT_EQ(rig.keyboard.pollKey(), "");
   EXPECT_FALSE(rig.presenter.fitsTerminal());
-  EXPECT_NE(rig.pty.takeOutput().find(terminal::Presenter::kTooSmallNotice), std::string::npos);
+  EXPECT_NE(rig.pty.takeOutput().find("this one is 70 x 20."), std::string::npos);
 
-  rig.pty.resize(25, 80);
-  ::raise(SIGWINCH);
+  const auto start = std::chrono::steady_clock::now();
+  std::thread enlarge([&rig] {
+    std::this_thread::sleep_for(400ms);
+    rig.pty.resize(25, 80);
+    ::kill(::getpid(), SIGWINCH);
+  });
+  EXPECT_EQ(rig.keyboard.waitKey(50ms), "");
+  enlarge.join();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms) << "the wait ran out unseen";
+  EXPECT_TRUE(rig.presenter.fitsTerminal());
   rig.pty.type("b");
   EXPECT_EQ(rig.keyboard.waitKey(500ms), "b");
-  EXPECT_TRUE(rig.presenter.fitsTerminal());
+}
+
+// At the notice, ESC and Ctrl-C leave, whether the program waits for a key or polls
+// during a pass; once the window fits they are keys like any other.
+TEST(TerminalKeyboard, EscapeAndCtrlCLeaveWhileTheTerminalIsTooSmall) {
+  struct Case {
+    const char* typed;
+    bool polled;
+  };
+  const Case cases[] = {{"\x1b", false}, {"\x03", false}, {"x\x1b", true}, {"\x03", true}};
+  for (const Case& c : cases) {
+    KeyboardRig rig("xterm-256color");
+    rig.pty.resize(24, 80);
+    ::raise(SIGWINCH);
+    rig.pty.type(c.typed);
+    if (c.polled) {
+      EXPECT_THROW(
+          {
+            for (int i = 0; i < 100; ++i) {
+              rig.keyboard.pollKey();
+              std::this_thread::sleep_for(5ms);
+            }
+          },
+          LeaveRequested)
+          << describe(c.typed);
+    } else {
+      EXPECT_THROW(rig.keyboard.waitKey(2s), LeaveRequested) << describe(c.typed);
+    }
+    rig.pty.resize(25, 80);
+    ::raise(SIGWINCH);
+    rig.pty.type(c.typed);
+    EXPECT_EQ(rig.keyboard.waitKey(2s), std::string(1, c.typed[0])) << describe(c.typed);
+  }
 }
 
 TEST(TerminalKeyboard, AClosedTerminalEndsTheWaitInsteadOfSpinning) {

@@ -417,19 +417,63 @@ void Presenter::drawCursor() {
   }
 }
 
+std::vector<std::string> Presenter::tooSmallNotice(int rows, int columns) {
+  // A size is one word, never split over two lines; each sentence starts a line of its
+  // own where the width allows it.
+  auto size = [](int across, int down) {
+    return std::to_string(across) + " x " + std::to_string(down);
+  };
+  std::vector<std::string> words;
+  auto add = [&words](std::string_view text) {
+    for (std::size_t from = 0; from < text.size();) {
+      std::size_t end = std::min(text.find(' ', from), text.size());
+      words.emplace_back(text.substr(from, end - from));
+      from = end + 1;
+    }
+  };
+  add("KORVANEL needs a window of");
+  words.push_back(size(ScreenModel::kColumns, ScreenModel::kRows) + ";");
+  add("this one is");
+  words.push_back(size(columns, rows) + ".");
+  add("Please enlarge the window, or press ESC or Ctrl-C to leave KORVANEL.");
+
+  const std::size_t width = static_cast<std::size_t>(std::max(columns, 1));
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::string& word : words) {
+    const bool sentenceEnded = !line.empty() && line.back() == '.';
+    if (!line.empty() &&
+        (line.size() + 1 + word.size() > width || (sentenceEnded && width >= 40))) {
+      lines.push_back(line);
+      line.clear();
+    }
+    while (word.size() > width) {  // only a window narrower than a word cuts it
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 void Presenter::drawTooSmallNotice() {
   int rows = 0;
   int columns = 0;
   terminal_.querySize(rows, columns);
-  std::string_view notice =
-      kTooSmallNotice.substr(0, static_cast<std::size_t>(std::max(columns, 0)));
-  int column = std::max(0, (columns - static_cast<int>(notice.size())) / 2);
+  std::vector<std::string> lines = tooSmallNotice(rows, columns);
+  if (static_cast<int>(lines.size()) > rows)
+    lines.resize(static_cast<std::size_t>(std::max(rows, 0)));
+  const int top = std::max(0, (rows - static_cast<int>(lines.size())) / 2);
   out_.clear();
   out_ += codes_.attributesOff;
   out_ += codes_.clearScreen;
   out_ += codes_.cursorInvisible;
-  out_ += codes_.moveTo(std::max(0, (rows - 1) / 2) + 1, column + 1);
-  out_ += notice;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int column = std::max(0, (columns - static_cast<int>(lines[i].size())) / 2);
+    out_ += codes_.moveTo(top + static_cast<int>(i) + 1, column + 1);
+    out_ += lines[i];
+  }
   terminal_.writeBytes(out_);
   term_.pen = Look{};
   term_.cursorKnown = false;

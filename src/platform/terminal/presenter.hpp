@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/screen_model.hpp"
 #include "platform/terminal/curses_terminal.hpp"
@@ -40,7 +41,9 @@ class Presenter {
   // False while the terminal is smaller than the screen and shows the notice instead.
   bool fitsTerminal() const { return fits_; }
 
-  static constexpr std::string_view kTooSmallNotice = "Please enlarge the window to 80 x 25";
+  // The notice a terminal of this size shows instead of the screen: the size needed, the
+  // size now and how to leave, its words wrapped into the width.
+  static std::vector<std::string> tooSmallNotice(int rows, int columns);
 
  private:
   // How a cell looks on the terminal: ANSI colours (-1 the terminal's own) and attributes.

@@ -92,6 +92,9 @@ void TerminalKeyboard::handleSignals() {
 std::optional<std::string> TerminalKeyboard::nextKey() {
   while (auto k = decoder_.takeKey()) {
     if (presenter_.fitsTerminal()) return k;
+    // The notice says that these two leave: otherwise a window that cannot be enlarged
+    // could only be closed.
+    if (*k == key::plain(key::escape) || *k == key::plain(key::ctrlC)) throw LeaveRequested{};
   }
   return std::nullopt;
 }
@@ -121,10 +124,12 @@ std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> t
     if (auto k = nextKey()) return *k;
     presenter_.present();
 
-    // Wait for input, a signal, the end of an escape sequence or the caller's timeout.
+    // Wait for input, a signal, the end of an escape sequence or the caller's timeout. A
+    // timeout does not run out while the notice hides the screen: what the wait is for
+    // (the title screen's few seconds) would pass unseen, and the start-up go on behind it.
     auto now = Clock::now();
     bool escapeOpen = decoder_.awaitingMore();
-    auto until = deadline;
+    auto until = presenter_.fitsTerminal() ? deadline : Clock::time_point::max();
     if (escapeOpen) until = std::min(until, now + kEscapeDelay);
     int waitMs = -1;
     if (until != Clock::time_point::max()) {
@@ -140,7 +145,7 @@ std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> t
         decoder_.silence();
         if (auto k = nextKey()) return *k;
       }
-      if (Clock::now() >= deadline) return {};
+      if (presenter_.fitsTerminal() && Clock::now() >= deadline) return {};
     }
     if (ready > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       while (readAvailable()) {

@@ -23,6 +23,7 @@ class TerminalKeyboard : public Keyboard {
 
   TerminalKeyboard(CursesTerminal& terminal, Presenter& presenter);
 
+  // While the terminal is too small, a timeout waits until it is large enough again.
   std::string waitKey(std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
   std::string pollKey() override;
 
@@ -30,7 +31,8 @@ class TerminalKeyboard : public Keyboard {
   // Reads what curses has without waiting and feeds it to the decoder; false when none.
   bool readAvailable();
   void handleSignals();
-  // One decoded key, dropped while the terminal is too small to show what it does.
+  // One decoded key, dropped while the terminal is too small to show what it does; ESC
+  // and Ctrl-C then throw LeaveRequested.
   std::optional<std::string> nextKey();
   void bindRawSequences();
 
