@@ -1,9 +1,14 @@
 #include "commands/csv.hpp"
 
+#include <algorithm>
+
 namespace korvanel::commands {
 
 void appendCsvField(std::string& out, std::string_view field, char separator) {
-  if (field.find_first_of(std::string{separator, '"', '\r', '\n'}) == std::string_view::npos) {
+  const auto special = [separator](char c) {
+    return c == separator || c == '"' || c == '\r' || c == '\n';
+  };
+  if (std::none_of(field.begin(), field.end(), special)) {
     out.append(field);
     return;
   }

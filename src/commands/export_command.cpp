@@ -46,16 +46,23 @@ constexpr std::array<OptionSpec, 5> kOptions = {{
 // streams through.
 constexpr std::size_t kFlushSize = 1 << 16;
 
-void appendField(std::string& out, std::string_view cp437Text) {
-  appendCsvField(out, cp437::documentToUtf8(cp437Text));
+// One field in UTF-8; `scratch` is reused so that a long export allocates nothing per
+// field.
+void appendField(std::string& out, std::string_view cp437Text, std::string& scratch) {
+  scratch.clear();
+  cp437::appendDocumentUtf8(scratch, cp437Text);
+  appendCsvField(out, scratch);
 }
 
-void appendCourse(std::string& out, const CourseRecord& r) {
-  appendField(out, r.year + "-" + r.month + "-" + r.day);
+void appendCourse(std::string& out, const CourseRecord& r, std::string& scratch) {
+  // A hand-edited file may hold anything in a date, so it is quoted like any field.
+  std::string& date = scratch;
+  date.assign(r.year).append("-").append(r.month).append("-").append(r.day);
+  appendCsvField(out, cp437::documentToUtf8(date));
   for (const std::string* field :
        {&r.courseName, &r.units, &r.hours, &r.cost, &r.codes, &r.remarks}) {
     out.push_back(',');
-    appendField(out, *field);
+    appendField(out, *field, scratch);
   }
   out += "\r\n";
 }
@@ -103,9 +110,10 @@ int exportCommand(std::span<const std::string> args, CommandIo& io) {
   const char* source = parsed.has("--archive") ? kArchiveFileName : kDataFileName;
   std::string csv = "date,course,units,hours,cost,codes,remarks\r\n";
   int count = 0;
+  std::string scratch;
   forEachSelectedCourse(files, directory, source, filters, loc::exportRead,
                         [&](const CourseRecord& record) {
-                          appendCourse(csv, record);
+                          appendCourse(csv, record, scratch);
                           ++count;
                           if (!output && csv.size() >= kFlushSize) {
                             io.out.write(csv);

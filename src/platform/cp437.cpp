@@ -174,14 +174,16 @@ std::string documentToUtf8(std::string_view text) {
 }
 
 void appendDocumentUtf8(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size());
-  for (char ch : text) {
-    auto byte = static_cast<std::uint8_t>(ch);
-    if (byte < 0x80)
-      out.push_back(ch);
-    else
-      appendUtf8(out, toUnicode(byte));
+  // Runs of bytes below 0x80 go over whole: a long export is mostly such runs.
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<std::uint8_t>(text[i]);
+    if (byte < 0x80) continue;
+    out.append(text.substr(start, i - start));
+    appendUtf8(out, toUnicode(byte));
+    start = i + 1;
   }
+  out.append(text.substr(start));
 }
 
 void appendUtf8(std::string& out, char32_t cp) {
