@@ -27,7 +27,9 @@ shift
 # what a failure shows (box: the error box of the running program; notice: the start-up
 # notice, before the error trap is armed) | keys up to just before the operation (empty:
 # the operation is part of the start, and the trace begins with the program) | keys that
-# perform it | what a completed run waits for.
+# perform it | what a completed run waits for. A command-line verb's row shows "stderr"
+# (its message on standard error), reaches nothing and names in the keys' place the
+# function that prints the verb's arguments, one a line.
 operations=(
   "startup.archive_created|setup_no_archive|korvanel.arc|notice||keys_title|done_main_menu"
   "startup.data_created|setup_no_data|korvanel.dat|notice||keys_title|done_main_menu"
@@ -52,6 +54,8 @@ operations=(
   "archive.purge|setup_samples|korvanel.arc|box|reach_purge|keys_y|done_purged"
   "reports.text_file|setup_samples|KORVANEL.TXT|box|reach_text_file|keys_f10|done_text_file"
   "reports.text_file_overwrite|setup_old_text_file|KORVANEL.TXT|box|reach_text_file_overwrite|keys_y|done_text_file"
+  "command.archive_before|setup_samples|korvanel.dat korvanel.arc|stderr||args_archive_before|"
+  "command.archive_codes|setup_samples|korvanel.dat korvanel.arc|stderr||args_archive_before_codes|"
 )
 
 # --- set-ups of the data directory ($data holds the companion files already) ------------
@@ -157,6 +161,10 @@ keys_b() { keys b; }
 keys_y() { keys y; }
 keys_scheme() { keys 2; }
 keys_save_edit() { keys Escape; wait_for "Save to CEU data file"; keys y; }
+
+# --- the arguments of the command-line verbs ------------------------------------------
+args_archive_before() { printf '%s\n' archive --before 2022-01-01 "$data"; }
+args_archive_before_codes() { printf '%s\n' archive --before 01/01/2025 --codes C "$data"; }
 
 # --- what a completed operation shows ---------------------------------------------------
 done_main_menu() { wait_for "M A I N   M E N U"; }
@@ -342,8 +350,45 @@ if [ "${1:-}" = --run ]; then
   new="$work/new"
   snapshot() { rm -rf "$1"; mkdir -p "$1"; cp -a "$data/." "$1/"; }
 
+  # A verb runs once under strace, outside the terminal; what follows checks its files
+  # as for any other operation.
+  run_command() {
+    local -a words
+    mapfile -t words < <("$perform")
+    set +e
+    (cd "$data" && HOME="$home" strace "${strace_options[@]}" "$program" "${words[@]}" \
+      > "$work/command.out" 2> "$work/command.err")
+    echo $? > "$work/command.status"
+    set -e
+    rc="$(cat "$work/command.status")"
+    case "$mode" in
+      baseline) [ "$rc" = 0 ] || fail "the verb failed: $(cat "$work/command.err")" ;;
+      enospc)
+        [ "$rc" = 1 ] || fail "exit status $rc after the failure, not 1: $(cat "$work/command.err")"
+        grep -qF "(error $number)" "$work/command.err" ||
+          fail "standard error does not name error $number: $(cat "$work/command.err")"
+        if grep -q "moved" "$work/command.out"; then
+          fail "success was reported: $(cat "$work/command.out")"
+        fi
+        ;;
+      kill) [ "$rc" = 137 ] || fail "exit status $rc, not that of SIGKILL" ;;
+    esac
+  }
+
   sound_mark=0
-  if [ -z "$reach" ]; then
+  if [ "$shows" = stderr ]; then
+    snapshot "$old"
+    run_command
+    if [ "$mode" = baseline ]; then
+      snapshot "$new"
+      classify_trace "$data" "$work/trace" > "$work/points" || fail "the trace could not be classified"
+      awk -v files=" $changed " 'index(files, " " $4 " ") { print $1, $2, $3 }' "$work/points"
+      rm -rf "${KORVANEL_FAULTS_NEW:?}"
+      cp -a "$new" "$KORVANEL_FAULTS_NEW"
+      cp "$work/trace" "$KORVANEL_FAULTS_NEW.trace"
+      exit 0
+    fi
+  elif [ -z "$reach" ]; then
     snapshot "$old"
     start_command "$data" env HOME="$home" sh -c 'exec 2>"$0"; exec "$@"' "$work/strace.err" \
       strace "${strace_options[@]}" "$program"
@@ -356,7 +401,7 @@ if [ "${1:-}" = --run ]; then
     wait_until "strace did not attach" grep -q "Process $pid attached" "$work/strace.err"
     sound_mark="$(sound_size)"
   fi
-  "$perform"
+  [ "$shows" = stderr ] || "$perform"
 
   # Goes to the main menu and out from wherever the program stands, answering what a
   # start can ask on the way; returns when the program has ended. A key is sent once the
@@ -436,6 +481,7 @@ if [ "${1:-}" = --run ]; then
     fi
   }
 
+  if [ "$shows" != stderr ]; then
   case "$mode" in
     baseline)
       "$completed"
@@ -482,6 +528,7 @@ if [ "${1:-}" = --run ]; then
       [ "$(cat "$status")" = 137 ] || fail "exit status $(cat "$status"), not that of SIGKILL"
       ;;
   esac
+  fi
   # The fault fell on the call it was meant for: strace marks a returned error, and a
   # killed process's last call is the one it died in.
   wait
