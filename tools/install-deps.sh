@@ -13,6 +13,7 @@ packages=(
   less
   man-db
   llvm-14
+  lintian
 )
 
 missing=()

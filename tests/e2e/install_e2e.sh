@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end journeys of the install: the launcher `korvanel [DIR]` choosing, creating and
 # filling the data directory, its options and errors, the manual page, and the Debian
-# package unpacked into a temporary root.
+# package unpacked into a temporary root and checked by lintian.
 # Usage: install_e2e.sh <build directory> <journey>
 set -euo pipefail
 
@@ -37,6 +37,15 @@ run_launcher_in_terminal() {
   start_command "$dir" bash -c '"$@" 2> "$0"' "$work/err" env HOME="$home" "$launcher" "$@"
   wait_for_end
   rc="$(cat "$status")"
+}
+
+# Builds the Debian package into $work/package; $deb names it.
+build_package() {
+  command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || fail "cpack and dpkg-deb are needed"
+  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 ||
+    fail "cpack failed: $(cat "$work/cpack.log")"
+  deb="$(find "$work/package" -maxdepth 1 -name 'korvanel_*.deb')"
+  [ -f "$deb" ] || fail "cpack made no package: $(cat "$work/cpack.log")"
 }
 
 # Names of the entries of a directory, one a line, sorted.
@@ -299,16 +308,14 @@ EOF
   deb_package)
     # The Debian package, unpacked into a temporary root instead of installed, started once
     # from a directory without files of its own.
-    command -v cpack >/dev/null && command -v dpkg-deb >/dev/null || fail "cpack and dpkg-deb are needed"
-    cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" > "$work/cpack.log" 2>&1 ||
-      fail "cpack failed: $(cat "$work/cpack.log")"
-    deb="$(find "$work/package" -maxdepth 1 -name 'korvanel_*.deb')"
-    [ -f "$deb" ] || fail "cpack made no package: $(cat "$work/cpack.log")"
+    build_package
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
     root="$work/root"
     dpkg -x "$deb" "$root"
     for file in usr/bin/korvanel usr/libexec/korvanel/korvanel usr/share/korvanel/korvanel.err \
-      usr/share/korvanel/korvanel.hlp usr/share/korvanel/korvanel.idx usr/share/man/man1/korvanel.1; do
+      usr/share/korvanel/korvanel.hlp usr/share/korvanel/korvanel.idx \
+      usr/share/man/man1/korvanel.1.gz usr/share/doc/korvanel/copyright \
+      usr/share/doc/korvanel/changelog.gz; do
       [ -f "$root/$file" ] || fail "the package holds no /$file"
     done
     # Every library the program links to directly comes from a package it depends on.
@@ -332,6 +339,41 @@ EOF
       cmp -s "$root/usr/share/korvanel/$name" "$home/korvanel-data/$name" ||
         fail "$name was not copied from the package"
     done
+    ;;
+  deb_lintian)
+    # The package as Debian's checker sees it: any error fails (its warnings are listed in
+    # the test's output), the manual page is compressed and reads as the installed one, the
+    # changelog names this version, and the README's install command finds the package
+    # where its build command puts it (apt run as a simulation).
+    build_package
+    lintian="$(sbin_tool lintian lintian)"
+    rc=0
+    "$lintian" --fail-on error "$deb" > "$work/lintian.log" 2>&1 || rc=$?
+    sed -n 's/^[EW]: /lintian &/p' "$work/lintian.log"
+    [ "$rc" = 0 ] && ! grep -q '^E: ' "$work/lintian.log" ||
+      fail "lintian reports errors (status $rc): $(cat "$work/lintian.log")"
+    root="$work/root"
+    dpkg -x "$deb" "$root"
+    [ ! -e "$root/usr/share/man/man1/korvanel.1" ] || fail "the manual page is not compressed"
+    gzip -t "$root/usr/share/man/man1/korvanel.1.gz" || fail "the manual page is not gzip data"
+    zcat "$root/usr/share/man/man1/korvanel.1.gz" | cmp -s - "$prefix/share/man/man1/korvanel.1" ||
+      fail "the packaged manual page is not the installed one"
+    zcat "$root/usr/share/doc/korvanel/changelog.gz" | head -1 | grep -qF "korvanel ($version) " ||
+      fail "the changelog does not start with this version"
+    maintainer="$(dpkg-deb -f "$deb" Maintainer)"
+    zcat "$root/usr/share/doc/korvanel/changelog.gz" | grep -qF -- " -- $maintainer  " ||
+      fail "the changelog is not signed by the Maintainer field: $maintainer"
+    # The README's own line, run from where the README's commands run (the repository),
+    # its build directory holding the package.
+    readme="$(dirname "$0")/../../README.md"
+    command="$(grep -m1 -E '^ +sudo apt install \./' "$readme" | sed 's/^ *sudo apt install //')" ||
+      fail "the README gives no 'sudo apt install ./...' line"
+    mkdir -p "$work/repository"
+    ln -s "$work/package" "$work/repository/build"
+    # shellcheck disable=SC2086  # the README's glob is expanded as the shell would
+    (cd "$work/repository" && apt-get -s install $command) > "$work/apt.log" 2>&1 ||
+      fail "apt install $command fails: $(cat "$work/apt.log")"
+    grep -q "^Inst korvanel ($version " "$work/apt.log" || fail "apt would not install it: $(cat "$work/apt.log")"
     ;;
   *)
     echo "unknown journey $journey" >&2
