@@ -263,12 +263,15 @@ std::string dataDirectory(const std::vector<std::string>& operands, const Comman
 }
 
 std::string fileErrorText(const KorvanelError& error) {
-  // The message is "error N at L: PATH[: more]"; the path part is what the user knows.
+  // The message is "error N at L: PATH[: reason]"; the path part is what the user knows,
+  // and a reason given there is more exact than the number's.
   std::string_view what = error.what();
   const std::size_t colon = what.find(": ");
-  std::string subject = colon == std::string_view::npos ? "" : std::string(what.substr(colon + 2));
-  std::string text = subject.empty() ? "" : subject + ": ";
-  return text + reasonOf(error.number()) + " (error " + std::to_string(error.number()) + ")";
+  const std::string subject =
+      colon == std::string_view::npos ? "" : std::string(what.substr(colon + 2));
+  const std::string number = " (error " + std::to_string(error.number()) + ")";
+  if (subject.find(": ") != std::string::npos) return subject + number;
+  return (subject.empty() ? "" : subject + ": ") + reasonOf(error.number()) + number;
 }
 
 void forEachSelectedCourse(Files& files, std::string_view directory, std::string_view name,

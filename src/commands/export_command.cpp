@@ -125,6 +125,10 @@ int exportCommand(std::span<const std::string> args, CommandIo& io) {
     return 0;
   }
   const auto [outputDirectory, outputName] = splitPath(*output);
+  struct stat info {};
+  if (::stat(outputDirectory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    throw CommandFailure(*output + ": no such directory " + outputDirectory);
+  }
   PosixFiles outputFiles(outputDirectory);
   outputFiles.replace(outputName, csv, loc::exportWrite);
   io.out.write(coursesText(count) + " written to " + *output + "\n");
