@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace korvanel {
 
@@ -58,10 +59,19 @@ class KorvanelError : public std::runtime_error {
     return *this;
   }
 
+  // What to do, when the error-message file's second line for the number would point
+  // elsewhere (error 57 speaks of disks; on the printer's connection it must not).
+  const std::string& advice() const { return advice_; }
+  KorvanelError& withAdvice(std::string advice) {
+    advice_ = std::move(advice);
+    return *this;
+  }
+
  private:
   int number_;
   int location_;
   bool changeInPlace_ = false;
+  std::string advice_;
 };
 
 // Maps an errno value to the program's error number.

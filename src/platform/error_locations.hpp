@@ -40,6 +40,15 @@ inline constexpr int printerNotAccepting = 702;
 inline constexpr int printerTimedOut = 703;
 inline constexpr int printerTransferBroken = 704;
 inline constexpr int printerRefused = 705;
+inline constexpr int printerWaitStopped = 706;
+inline constexpr int printerOutOfPaper = 707;
+inline constexpr int printerPaperJam = 708;
+inline constexpr int printerDoorOpen = 709;
+inline constexpr int printerOffline = 710;
+inline constexpr int printerQueueStopped = 711;
+inline constexpr int printerJobStopped = 712;
+inline constexpr int printerJobCancelled = 713;
+inline constexpr int printerDocumentRefused = 714;
 
 // Printed report (4400-4499) and print options (5200-5299)
 inline constexpr int printedReportCount = 4400;

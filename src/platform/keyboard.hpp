@@ -77,6 +77,10 @@ class Keyboard {
   // Returns a waiting key, or an empty string at once when none is waiting. Long passes
   // call it once per step; it also presents the screen now and then.
   virtual std::string pollKey() = 0;
+
+  // Presents the screen now without reading a key, for a screen shown before a call that
+  // may block elsewhere.
+  virtual void present() {}
 };
 
 }  // namespace korvanel

@@ -1,6 +1,7 @@
 #include "reports/printed_report.hpp"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
 #include "reports/printed_pages.hpp"
+#include "reports/printer_wait_box.hpp"
 #include "reports/report_pass.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
@@ -102,6 +104,24 @@ void showPrintingAborted(ProgramState& state) {
   waitForKey(state, 18);
 }
 
+// ESC while the printer was followed: the service still has the job and prints it.
+void showLeftToService(ProgramState& state) {
+  setColour(state, ColourRole::WorkSpace);
+  state.screen().clear();
+  showMessageBox(state, 10, " No Longer Waiting: the Report Stays in the Printer's Queue ");
+  waitForKey(state, 18);
+}
+
+// The report's bytes a page at a time, each page up to and with its form feed.
+void writePages(PrintJob& job, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t formFeed = bytes.find('\f');
+    const std::size_t length = formFeed == std::string_view::npos ? bytes.size() : formFeed + 1;
+    job.writePage(bytes.substr(0, length));
+    bytes.remove_prefix(length);
+  }
+}
+
 }  // namespace
 
 void printReport(ProgramState& state) {
@@ -112,29 +132,40 @@ void printReport(ProgramState& state) {
     showNoRecordsMatch(state);
     return;
   }
-  // Only whether a destination exists is asked, never its state: a paused queue still
-  // takes the job and prints it when it is resumed.
-  Printer& printer = state.platform.printer;
-  if (!printer.hasDefaultPrinter()) {
-    throw printerError(PrinterFailure::NoDefaultPrinter, "no default printer is set up");
-  }
 
-  PrintedPages pages(state.printLayout, state.options,
-                     formatLongDate(state, state.platform.clock.date()));
-  showEscToAbort(state, 18);
-  pages.startFirstPage();
-  ReportTotals totals;
-  openProgressBox(state, " Printing . . . ");
-  if (!passSelectedRecords(state, loc::printedReportRead, count.records, totals,
-                           [&pages](const CourseRecord& r) { pages.printRecord(r); })) {
-    // The printer keeps what it was sent: the pages so far, without a closing rule.
-    printer.printJob(pages.bytes());
-    showPrintingAborted(state);
-    return;
+  PrinterWaitBox wait(state);
+  std::unique_ptr<PrintJob> job;
+  try {
+    job = state.platform.printer.beginJob(wait);
+
+    PrintedPages pages(state.printLayout, state.options,
+                       formatLongDate(state, state.platform.clock.date()));
+    showEscToAbort(state, 18);
+    pages.startFirstPage();
+    ReportTotals totals;
+    openProgressBox(state, " Printing . . . ");
+    const bool ranOut =
+        passSelectedRecords(state, loc::printedReportRead, count.records, totals,
+                            [&pages](const CourseRecord& r) { pages.printRecord(r); });
+    // After ESC the printer keeps what it was sent: the pages so far, without a closing
+    // rule.
+    const bool totalsPrinted = ranOut && pages.finish(totals);
+    wait.forget();
+    writePages(*job, pages.bytes());
+    const JobEnd end = job->finish();
+    if (!ranOut) {
+      showPrintingAborted(state);
+    } else if (end == JobEnd::LeftToService) {
+      showLeftToService(state);
+    } else if (totalsPrinted) {
+      soundCompleted(state);
+    }
+  } catch (const KorvanelError&) {
+    if (job) job->cancel();
+    // The error box must wait for a key pressed after it is seen.
+    dropWaitingKeys(state);
+    throw;
   }
-  const bool totalsPrinted = pages.finish(totals);
-  printer.printJob(pages.bytes());
-  if (totalsPrinted) soundCompleted(state);
 }
 
 }  // namespace korvanel

@@ -91,11 +91,12 @@ ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLoca
   return findErrorEntry(bytes, errorNumber, errorLocation);
 }
 
-void reportError(ProgramState& state, int errorNumber, int errorLocation) {
+void reportError(ProgramState& state, int errorNumber, int errorLocation, std::string_view advice) {
   // Every file is opened and closed within one call of the Files service, so none is
   // left open to close here.
   soundError(state);
   state.errorReport = lookUpError(state, errorNumber, errorLocation);
+  if (!advice.empty()) state.errorReport.secondLine = cut(std::string(advice));
   const std::string& first = state.errorReport.firstLine;
   const std::string& second = state.errorReport.secondLine;
 

@@ -23,7 +23,9 @@ ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLoca
 
 // The error trap's box: plays the error sound, shows the entry with the number and
 // location, waits for ESC (every other key is ignored) and returns. The caller continues
-// at its recovery point. The entry shown is kept in state.errorReport.
-void reportError(ProgramState& state, int errorNumber, int errorLocation);
+// at its recovery point. The entry shown is kept in state.errorReport. `advice`, when
+// given, is shown as the second line instead of the entry's own.
+void reportError(ProgramState& state, int errorNumber, int errorLocation,
+                 std::string_view advice = {});
 
 }  // namespace korvanel

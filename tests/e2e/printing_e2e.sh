@@ -283,18 +283,21 @@ case "$journey" in
     leave_from_error_box
     ;;
   print_queue_paused)
-    # A paused queue still takes the job (the printer's state is never asked) and prints
-    # it once it is resumed.
+    # A paused queue would keep the job until someone resumes it: the report says so
+    # before anything is sent, and once the queue is resumed the report prints.
     start_scheduler
     "$cupsdisable" capture
-    start_on_samples
+    print_until_error "68  at  711"
+    expect_nothing_printed
+    keys Escape
+    wait_for "M A I N   M E N U"
+    "$cupsenable" capture
     open_printed_report
     keys Enter
-    wait_for "R E P O R T S   M E N U"
-    [ -n "$(lpstat -o)" ] || fail "the paused queue holds no job"
-    "$cupsenable" capture
     job="$(wait_for_job)"
+    wait_for "R E P O R T S   M E N U"
     expect_job "$job" printed_defaults.txt
+    expect_no_pending_job
     keys Escape
     wait_for "M A I N   M E N U"
     leave_from_menu

@@ -18,6 +18,11 @@ TEST(PrinterError, EachFailureHasItsNumberAndItsOwnLocation) {
       {PrinterFailure::NoDefaultPrinter, 68}, {PrinterFailure::ServiceUnavailable, 68},
       {PrinterFailure::NotAcceptingJobs, 68}, {PrinterFailure::TimedOut, 24},
       {PrinterFailure::TransferBroken, 57},   {PrinterFailure::Refused, 25},
+      {PrinterFailure::WaitStopped, 24},      {PrinterFailure::OutOfPaper, 27},
+      {PrinterFailure::PaperJam, 25},         {PrinterFailure::DoorOpen, 25},
+      {PrinterFailure::PrinterOffline, 68},   {PrinterFailure::QueueStopped, 68},
+      {PrinterFailure::JobStopped, 25},       {PrinterFailure::JobCancelled, 25},
+      {PrinterFailure::DocumentRefused, 25},
   };
   std::set<int> locations;
   for (const Case& c : cases) {
@@ -28,6 +33,9 @@ TEST(PrinterError, EachFailureHasItsNumberAndItsOwnLocation) {
     locations.insert(e.location());
   }
   EXPECT_EQ(locations.size(), std::size(cases));
+  // Error 57's own second line speaks of disks; on the printer it must not.
+  EXPECT_NE(printerError(PrinterFailure::TransferBroken).advice().find("printer"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/error_locations.hpp"
+#include "platform/printer.hpp"
 #include "reports/printed_report.hpp"
 #include "reports_fixture.hpp"
 
@@ -162,7 +164,11 @@ TEST_F(PrintedReportTest, TheJobHoldsTheSelectedRecordsAndTheTotalsThenTheComple
                                kRule.substr(0, 79) + "\f\r\n";
   EXPECT_EQ(jobs()[0], expected);
   EXPECT_EQ(tones(), kCompleted);
-  EXPECT_EQ(tp.printer.checks, 1);
+  EXPECT_EQ(tp.printer.begun, 1);
+  // A page at a time: the first ends with its form feed.
+  ASSERT_EQ(tp.printer.jobParts.size(), 1u);
+  EXPECT_EQ(tp.printer.jobParts[0].size(), 2u);
+  EXPECT_TRUE(tp.printer.jobParts[0][0].ends_with("\f"));
 }
 
 TEST_F(PrintedReportTest, WithoutTotalsTheJobEndsWithTheRuleAndNoSoundPlays) {
@@ -180,7 +186,7 @@ TEST_F(PrintedReportTest, NoSelectedRecordWarnsAndNeitherAsksThePrinterNorSendsA
   keys().pressPlain(key::enter).type("x");
   printReport(state);
   EXPECT_TRUE(jobs().empty());
-  EXPECT_EQ(tp.printer.checks, 0);
+  EXPECT_EQ(tp.printer.begun, 0);
   EXPECT_EQ(tones(), kWarning);
   EXPECT_EQ(keys().pending(), 0u) << "the box waited for its key";
 }
@@ -231,12 +237,66 @@ TEST_F(PrintedReportTest, EscapeBeforeARecordSendsThePagesSoFarAndShowsTheAbortB
   }
 }
 
-TEST_F(PrintedReportTest, APrinterFailureGoesToTheErrorTrapWithNothingSent) {
-  tp.printer.jobFailure = KorvanelError(errnum::outOfPaper, loc::printerTransferBroken);
-  keys().pressPlain(key::enter);
-  EXPECT_THROW(printReport(state), KorvanelError);
-  EXPECT_TRUE(jobs().empty());
-  EXPECT_TRUE(tones().empty()) << "no completed sound for a failed job";
+// A failure at any step of the job goes to the error trap: the job is cancelled, no
+// completed sound plays, and the keys typed meanwhile are dropped, so that the error box
+// waits for a key pressed after it is shown.
+TEST_F(PrintedReportTest, APrinterFailureCancelsTheJobAndDropsTheKeysTypedMeanwhile) {
+  struct Case {
+    const char* name;
+    std::optional<KorvanelError> testing::RecordingPrinter::*failure;
+    bool beforeThePass;
+    int cancelled;
+  };
+  const Case cases[] = {
+      {"as the job begins", &testing::RecordingPrinter::beginFailure, true, 0},
+      {"while a page is sent", &testing::RecordingPrinter::writeFailure, false, 1},
+      {"while the printer is followed", &testing::RecordingPrinter::finishFailure, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    tp.printer = testing::RecordingPrinter{};
+    tones().clear();
+    tp.printer.*c.failure = printerError(PrinterFailure::OutOfPaper);
+    keys().pressPlain(key::enter);
+    // The printing pass looks for ESC before each of the three records.
+    if (!c.beforeThePass) keys().idle(3);
+    keys().type("abc").pressPlain(key::escape);
+    try {
+      printReport(state);
+      ADD_FAILURE() << "the failure went unreported";
+    } catch (const KorvanelError& e) {
+      EXPECT_EQ(e.number(), errnum::outOfPaper);
+    }
+    EXPECT_TRUE(jobs().empty());
+    EXPECT_EQ(tp.printer.cancelled, c.cancelled);
+    EXPECT_TRUE(tones().empty()) << "no completed sound for a failed job";
+    EXPECT_EQ(keys().pending(), 0u) << "keys typed ahead would close the error box";
+  }
+}
+
+// While the printer is followed the box says what it does; ESC stops the wait and leaves
+// the job to the service, which a box says, without the completed sound.
+TEST_F(PrintedReportTest, EscapeWhileThePrinterIsFollowedLeavesTheJobToTheService) {
+  tp.printer.activities = {"Waiting for the printer . . .", "Printing: 1 page done . . ."};
+  keys().pressPlain(key::enter).idle(3).idle().pressPlain(key::escape).type("x");
+  printReport(state);
+  EXPECT_EQ(tp.printer.shown, tp.printer.activities);
+  ASSERT_EQ(jobs().size(), 1u);
+  EXPECT_EQ(tp.printer.cancelled, 0);
+  EXPECT_TRUE(tones().empty());
+  EXPECT_EQ(keys().pending(), 0u) << "the box waited for its key";
+  EXPECT_TRUE(screenShows(" No Longer Waiting: the Report Stays in the Printer's Queue "))
+      << dump();
+}
+
+// The wait box: the activity at row 10, ESC's meaning at row 18, drawn before the look.
+TEST_F(PrintedReportTest, TheWaitBoxShowsWhatThePrinterDoes) {
+  tp.printer.activities = {"Printing: 2 pages done . . ."};
+  keys().pressPlain(key::enter).idle(3);
+  EXPECT_THROW(printReport(state), ScriptExhausted);
+  EXPECT_EQ(at(11, 26, 28), "Printing: 2 pages done . . .") << dump();
+  EXPECT_TRUE(screenShows(" Press ESC to Stop Waiting ")) << dump();
+  EXPECT_EQ(at(19, 33, 3), "ESC");
 }
 
 }  // namespace

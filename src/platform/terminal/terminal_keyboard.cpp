@@ -115,6 +115,11 @@ std::string TerminalKeyboard::pollKey() {
   return nextKey().value_or(std::string{});
 }
 
+void TerminalKeyboard::present() {
+  handleSignals();
+  presenter_.present();
+}
+
 std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> timeout) {
   const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
   for (;;) {

@@ -26,6 +26,7 @@ class TerminalKeyboard : public Keyboard {
   // While the terminal is too small, a timeout waits until it is large enough again.
   std::string waitKey(std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
   std::string pollKey() override;
+  void present() override;
 
  private:
   // Reads what curses has without waiting and feeds it to the decoder; false when none.

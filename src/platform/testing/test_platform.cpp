@@ -66,15 +66,66 @@ void throwOnce(std::optional<KorvanelError>& failure) {
 
 }  // namespace
 
-bool RecordingPrinter::hasDefaultPrinter() {
-  ++checks;
-  throwOnce(checkFailure);
-  return defaultPrinter;
-}
+namespace {
 
-void RecordingPrinter::printJob(std::string_view bytes) {
-  throwOnce(jobFailure);
-  jobs.emplace_back(bytes);
+class RecordingJob : public PrintJob {
+ public:
+  RecordingJob(RecordingPrinter& printer, PrinterWatch& watch) : printer_(printer), watch_(watch) {}
+  ~RecordingJob() override {
+    if (!ended_) cancel();
+  }
+
+  void writePage(std::string_view bytes) override {
+    try {
+      throwOnce(printer_.writeFailure);
+    } catch (const KorvanelError&) {
+      cancel();
+      throw;
+    }
+    parts_.emplace_back(bytes);
+  }
+
+  JobEnd finish() override {
+    try {
+      throwOnce(printer_.finishFailure);
+    } catch (const KorvanelError&) {
+      cancel();
+      throw;
+    }
+    ended_ = true;
+    std::string bytes;
+    for (const std::string& part : parts_) bytes += part;
+    printer_.jobs.push_back(bytes);
+    printer_.jobParts.push_back(parts_);
+    for (const std::string& activity : printer_.activities) {
+      printer_.shown.push_back(activity);
+      watch_.show(activity);
+      if (!watch_.keepWaiting(activity, std::chrono::milliseconds{250}))
+        return JobEnd::LeftToService;
+    }
+    return JobEnd::Completed;
+  }
+
+  void cancel() override {
+    if (ended_) return;
+    ended_ = true;
+    ++printer_.cancelled;
+  }
+
+ private:
+  RecordingPrinter& printer_;
+  PrinterWatch& watch_;
+  std::vector<std::string> parts_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<PrintJob> RecordingPrinter::beginJob(PrinterWatch& watch) {
+  ++begun;
+  if (!defaultPrinter) throw printerError(PrinterFailure::NoDefaultPrinter, "no default");
+  throwOnce(beginFailure);
+  return std::make_unique<RecordingJob>(*this, watch);
 }
 
 TempDirectory::TempDirectory() {

@@ -78,19 +78,26 @@ class RecordingSpeaker : public Speaker {
   void tone(int frequencyHz, int ticks) override { tones.push_back({frequencyHz, ticks}); }
 };
 
-// A printer that keeps the bytes of each job. It fails on cue: `checkFailure` is thrown
-// by the next hasDefaultPrinter, `jobFailure` by the next printJob (which then keeps
-// nothing), each once.
+// A printer that keeps the bytes of each job it finished, part by part as they were
+// written. It fails on cue: `beginFailure` is thrown by the next beginJob (as is error 68
+// while `defaultPrinter` is false), `writeFailure` by the next writePage, `finishFailure`
+// by the next finish, each once; a job that fails is cancelled. While a job is finished,
+// each of `activities` is shown through the watch in turn, then looked at for a key; a
+// watch that stops the wait leaves the job to the service.
 class RecordingPrinter : public Printer {
  public:
   bool defaultPrinter = true;
   std::vector<std::string> jobs;
-  std::optional<KorvanelError> checkFailure;
-  std::optional<KorvanelError> jobFailure;
-  int checks = 0;
+  std::vector<std::vector<std::string>> jobParts;  // each finished job's writes
+  std::optional<KorvanelError> beginFailure;
+  std::optional<KorvanelError> writeFailure;
+  std::optional<KorvanelError> finishFailure;
+  std::vector<std::string> activities;
+  std::vector<std::string> shown;  // the activities the watch was given
+  int begun = 0;
+  int cancelled = 0;
 
-  bool hasDefaultPrinter() override;
-  void printJob(std::string_view bytes) override;
+  std::unique_ptr<PrintJob> beginJob(PrinterWatch& watch) override;
 };
 
 // A fresh directory under the system temp dir, removed with the object.
