@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -178,8 +179,7 @@ class Terminal {
 // Nothing is printed here.
 class NoPrinter : public korvanel::Printer {
  public:
-  bool hasDefaultPrinter() override { return false; }
-  void printJob(std::string_view) override {
+  std::unique_ptr<korvanel::PrintJob> beginJob(korvanel::PrinterWatch&) override {
     throw korvanel::printerError(korvanel::PrinterFailure::NoDefaultPrinter);
   }
 };
