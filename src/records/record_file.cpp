@@ -50,7 +50,10 @@ int RecordParser::peek() {
 }
 
 void RecordParser::skipBlanksAndLineEnds() {
-  while (isBlankOrLineEnd(peek())) advance();
+  for (int c = peek(); isBlankOrLineEnd(c); c = peek()) {
+    if (isLineEnd(c)) atLineStart_ = true;
+    advance();
+  }
 }
 
 bool RecordParser::atEnd() {
@@ -105,17 +108,16 @@ std::size_t RecordParser::takeRunUntil(std::string_view stops, std::string* item
   return taken;
 }
 
-std::string RecordParser::readItem(int location) {
+bool RecordParser::readItem(std::string& item) {
   while (peek() == ' ') advance();
 
   // The end-of-file mark is among the stops, so peek() sees it and ends the data there.
   constexpr std::string_view kItemEnds(",\r\n\x1a", 4);
-  std::string item;
   int c = peek();
   if (c == '"') {
     advance();
     takeRunUntil(std::string_view("\"\x1a", 2), &item);
-    if (peek() != '"') throw KorvanelError(errnum::inputPastEnd, location, "unclosed quote");
+    if (peek() != '"') return false;
     advance();
     takeRunUntil(kItemEnds, nullptr);
   } else {
@@ -124,28 +126,48 @@ std::string RecordParser::readItem(int location) {
 
   // One separator: a comma, CR LF, a lone CR or a lone LF.
   c = peek();
+  atLineStart_ = c != ',';  // the end of the data ends a line too
   if (c >= 0) {
     advance();
     if (c == '\r' && peek() == '\n') advance();
   }
-  return item;
+  return true;
+}
+
+RecordRead RecordParser::tryReadRecordLine() {
+  skipBlanksAndLineEnds();
+  RecordRead read;
+  read.start = position();
+  if (peek() < 0) return read;
+
+  const bool startedAtLineStart = atLineStart_;
+  bool first = true;
+  for (std::string* field : fieldsOf(read.record)) {
+    // A separator promised another item; the end of the data here is inside the record.
+    if (!first && peek() < 0) {
+      read.kind = RecordRead::Kind::Broken;
+      read.fault = "file ends inside a record";
+      return read;
+    }
+    first = false;
+    if (!readItem(*field)) {
+      read.kind = RecordRead::Kind::Broken;
+      read.fault = "unclosed quote";
+      return read;
+    }
+  }
+  read.kind = RecordRead::Kind::Record;
+  read.wholeLines = startedAtLineStart && atLineStart_;
+  return read;
 }
 
 std::optional<CourseRecord> RecordParser::readRecordLine(int location) {
-  skipBlanksAndLineEnds();
-  if (peek() < 0) return std::nullopt;
-
-  CourseRecord record;
-  bool first = true;
-  for (std::string* field : fieldsOf(record)) {
-    // A separator promised another item; the end of the data here is inside the record.
-    if (!first && peek() < 0) {
-      throw KorvanelError(errnum::inputPastEnd, location, "file ends inside a record");
-    }
-    first = false;
-    *field = readItem(location);
+  RecordRead read = tryReadRecordLine();
+  if (read.kind == RecordRead::Kind::Broken) {
+    throw KorvanelError(errnum::inputPastEnd, location, std::string(read.fault));
   }
-  return record;
+  if (read.kind == RecordRead::Kind::End) return std::nullopt;
+  return std::move(read.record);
 }
 
 }  // namespace detail
@@ -174,6 +196,12 @@ std::optional<CourseRecord> RecordFileReader::next() {
   return record;
 }
 
+RecordRead RecordFileReader::tryNext() {
+  RecordRead read = parser_.tryReadRecordLine();
+  if (read.isRecord()) ++recordsRead_;
+  return read;
+}
+
 bool RecordFileReader::atEnd() {
   return parser_.atEnd();
 }
@@ -192,109 +220,27 @@ bool RecordFileReader::itemsCut() const {
 
 bool recordFileDamagedAfterEndMark(Files& files, std::string_view name, int location) {
   if (!files.exists(name)) return false;
-  auto stream = files.openStream(name, location);
-  std::vector<char> buffer(kPieceSize);
-  bool markFound = false;
-  while (const std::size_t n = stream->read(buffer.data(), buffer.size())) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!markFound) {
-        markFound = buffer[i] == kEndOfFileMark;
-      } else if (!isHarmless(buffer[i])) {
-        return true;
-      }
-    }
+  // Read as the records are read, so that the end of the data is where every reader sees
+  // it: at the first mark, wherever it stands.
+  RecordFileReader reader(files, name, location);
+  while (reader.tryNext().isRecord()) {
   }
-  return false;
+  return reader.damagedAfterEndMark();
 }
 
 RecordLineCount countRecordLines(Files& files, std::string_view name, int location) {
-  auto stream = files.openStream(name, location);
-  std::vector<char> buffer(kPieceSize);
+  RecordFileReader reader(files, name, location);
   RecordLineCount out;
-
-  // One line is nine double-quoted items separated by commas, ended by CR LF, a lone CR,
-  // a lone LF or the end of the data; blanks around items and empty lines between lines
-  // are skipped, as the loader skips them. Once a line breaks that, or the data end at a mark, only
-  // harmless bytes may follow.
-  enum class State { ItemStart, InQuote, AfterQuote, AfterCr, Rest };
-  State state = State::ItemStart;
-  int items = 0;
-  bool lineHasContent = false;
-  auto endOfData = [&] {
-    if (items == 9 && (state == State::AfterQuote || state == State::AfterCr)) {
+  for (;;) {
+    const RecordRead read = reader.tryNext();
+    if (read.isRecord() && read.wholeLines) {
       ++out.count;
-    } else if (lineHasContent) {
-      out.restDamaged = true;
+      continue;
     }
-    state = State::Rest;
-  };
-  auto lineDone = [&] {
-    ++out.count;
-    items = 0;
-    lineHasContent = false;
-    state = State::ItemStart;
-  };
-
-  while (const std::size_t n = stream->read(buffer.data(), buffer.size())) {
-    for (std::size_t i = 0; i < n && !out.restDamaged; ++i) {
-      const char c = buffer[i];
-      if (state == State::Rest) {
-        out.restDamaged = !isHarmless(c);
-        continue;
-      }
-      if (c == kEndOfFileMark) {
-        endOfData();
-        continue;
-      }
-      if (!isHarmless(c)) lineHasContent = true;
-      bool broken = false;
-      switch (state) {
-        case State::ItemStart:
-          if (c == ' ' || (items == 0 && isLineEnd(c))) break;
-          broken = c != '"';
-          if (!broken) state = State::InQuote;
-          break;
-        case State::InQuote:
-          if (c == '"') {
-            ++items;
-            state = State::AfterQuote;
-          } else {
-            broken = isLineEnd(c);
-          }
-          break;
-        case State::AfterQuote:
-          if (c == ' ') {
-            // blanks after an item, as the loader skips them
-          } else if (c == ',' && items < 9) {
-            state = State::ItemStart;
-          } else if (c == '\r' && items == 9) {
-            state = State::AfterCr;
-          } else if (c == '\n' && items == 9) {
-            lineDone();
-          } else {
-            broken = true;
-          }
-          break;
-        case State::AfterCr:
-          // A lone CR ended the line; this byte belongs to what follows it.
-          lineDone();
-          if (c == '\n' || isBlankOrLineEnd(c)) break;
-          lineHasContent = !isHarmless(c);
-          broken = c != '"';
-          if (!broken) state = State::InQuote;
-          break;
-        case State::Rest:
-          break;
-      }
-      if (broken) {
-        out.restDamaged = lineHasContent;
-        state = State::Rest;
-      }
-    }
-    if (out.restDamaged) return out;
+    // A record out of step with the lines or a broken line holds more than blanks.
+    out.restDamaged = read.kind != RecordRead::Kind::End || reader.damagedAfterEndMark();
+    return out;
   }
-  if (state != State::Rest) endOfData();
-  return out;
 }
 
 std::string writeRecordLine(const CourseRecord& record) {

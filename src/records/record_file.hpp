@@ -25,6 +25,25 @@ inline constexpr const char* kArchiveFileName = "korvanel.arc";
 class Files;
 class FileStream;
 
+// What one read of a record line gave, without raising: a record, the end of the records,
+// or a line that breaks the grammar because the data end inside it (also inside an
+// unclosed quote), which ends the good lines.
+struct RecordRead {
+  enum class Kind { Record, End, Broken };
+  Kind kind = Kind::End;
+  CourseRecord record;  // Kind::Record
+  // The record began at the start of a line and its last item ended at a line end or at
+  // the end of the data: it stands on whole lines of its own. A record that ends inside a
+  // line (a line of more than nine items) leaves the lines out of step from there on.
+  bool wholeLines = false;
+  // Bytes before the record, or before the line that breaks the grammar.
+  std::uint64_t start = 0;
+  // Why a broken line breaks the grammar; empty otherwise.
+  std::string_view fault;
+
+  bool isRecord() const { return kind == Kind::Record; }
+};
+
 namespace detail {
 
 inline constexpr std::size_t kRecordItemCap = 4096;
@@ -38,6 +57,9 @@ class RecordParser {
   using NextPiece = std::function<std::string_view()>;
   explicit RecordParser(NextPiece nextPiece) : nextPiece_(std::move(nextPiece)) {}
 
+  // The one reading of a record line; every other read is built on it.
+  RecordRead tryReadRecordLine();
+  // The same, with a broken line thrown as KorvanelError 62 at `location`.
   std::optional<CourseRecord> readRecordLine(int location);
   bool atEnd();
   bool endMarkFound();
@@ -50,7 +72,9 @@ class RecordParser {
   // bytes or the first end-of-file mark).
   int peek();
   void advance() { ++index_; }
-  std::string readItem(int location);
+  // Reads one item and its separator into `item`; false when the data end inside its
+  // quote.
+  bool readItem(std::string& item);
   void appendCapped(std::string& item, std::string_view run);
   // Moves past the bytes before the next of `stops` (or the end of the data), adding them
   // to `item` when one is given; gives how many there were.
@@ -65,6 +89,7 @@ class RecordParser {
   bool markFound_ = false;
   std::optional<bool> damaged_;
   bool itemsCut_ = false;
+  bool atLineStart_ = true;  // the last separator was a line end, or nothing was read yet
 };
 
 }  // namespace detail
@@ -94,6 +119,8 @@ class RecordReader {
   std::optional<CourseRecord> readRecordLine(int location) {
     return parser_.readRecordLine(location);
   }
+  // The next record without raising: a line that breaks the grammar is answered as such.
+  RecordRead tryReadRecordLine() { return parser_.tryReadRecordLine(); }
   bool atEnd() const { return parser_.atEnd(); }
   // Bytes read so far.
   std::size_t position() const { return static_cast<std::size_t>(parser_.position()); }
@@ -127,6 +154,9 @@ class RecordFileReader {
   // The next record, or nothing at the end of the records: the end of the file or its
   // first end-of-file mark, with only blanks and line ends before it.
   std::optional<CourseRecord> next();
+  // The same without raising for a line that breaks the grammar (a failing disk still
+  // throws): the reads that must go on past damage, or say where it starts.
+  RecordRead tryNext();
   // No record is left (only blanks and line ends before the end of the records).
   bool atEnd();
   // The records ended at an end-of-file mark (Ctrl-Z). Meaningful once atEnd() is true.
@@ -154,10 +184,11 @@ class RecordFileReader {
 // damaged; other failures throw at `location`.
 bool recordFileDamagedAfterEndMark(Files& files, std::string_view name, int location);
 
-// How much of a record file reads as record lines written by the program: `count` lines
-// from the first one on, each nine double-quoted items separated by commas; `restDamaged`
-// when anything but blanks, line ends and end-of-file marks follows them. Junk is never
-// counted as courses. Failures throw at `location`.
+// How many courses a record file holds, read as the loader reads them: `count` records
+// from the first one on, each standing on whole lines of its own (RecordRead::wholeLines);
+// `restDamaged` when anything but blanks, line ends and end-of-file marks follows them.
+// Junk, whose items do not make whole lines of nine, is never counted as courses.
+// Failures throw at `location`.
 struct RecordLineCount {
   int count = 0;
   bool restDamaged = false;

@@ -73,6 +73,52 @@ void resizeTable(ProgramState& state, int n) {
   state.records.entries.assign(static_cast<std::size_t>(n), TableEntry{});
 }
 
+namespace {
+
+// What the counting pass found in the data file.
+struct DataFileCount {
+  int count = 0;  // records to load, never more than the capacity
+  bool overCapacity = false;
+  bool damagedAfterMark = false;
+  std::optional<KorvanelError> damage;  // the data end inside the record after them
+};
+
+// Counts the records (never past the capacity, so a file of any size costs no more than
+// its first records) with the running count on screen.
+DataFileCount countDataFile(ProgramState& state) {
+  DataFileCount out;
+  RecordFileReader counter(state.platform.files, kDataFileName, loc::loadRecordTable);
+  RecordRead read;
+  while (out.count < state.records.recordCapacity && (read = counter.tryNext()).isRecord()) {
+    ++out.count;
+    state.screen().write(kCountRow, kCountColumn, rightAligned(out.count, 3));
+  }
+  if (read.kind == RecordRead::Kind::Broken) {
+    // The records before it are loaded all the same, and the error still goes to the
+    // trap once they are.
+    out.damage = KorvanelError(errnum::inputPastEnd, loc::loadRecordTable, std::string(read.fault));
+  } else {
+    out.overCapacity = !counter.atEnd();
+    out.damagedAfterMark = !out.overCapacity && counter.damagedAfterEndMark();
+  }
+  return out;
+}
+
+// Why a table that does not hold the whole file must not be written back over it, or
+// nothing when it holds it all.
+std::optional<std::string> incompleteLoadReason(const ProgramState& state,
+                                                const DataFileCount& counted, bool itemsCut) {
+  const std::string capacity = std::to_string(state.records.recordCapacity);
+  if (itemsCut) return itemCutReason();
+  if (counted.overCapacity)
+    return "it holds more than " + capacity + " records; only the first " + capacity +
+           " were loaded.";
+  if (counted.damagedAfterMark) return kDamagedAfterMarkReason;
+  return std::nullopt;
+}
+
+}  // namespace
+
 void loadRecordTable(ProgramState& state) {
   ScreenModel& screen = state.screen();
   Files& files = state.platform.files;
@@ -86,56 +132,27 @@ void loadRecordTable(ProgramState& state) {
   std::string backup;
   bool wholeFileLoaded = false;
   guarded(state, "loading it", loc::loadRecordTable, [&] {
-    // The file is read as a stream twice: counted first (never past the capacity, so a
-    // file of any size costs no more than its first records), then loaded.
-    int count = 0;
-    bool overCapacity = false;
-    bool damagedAfterMark = false;
-    std::optional<KorvanelError> damage;
-    {
-      RecordFileReader counter(files, kDataFileName, loc::loadRecordTable);
-      try {
-        while (count < state.records.recordCapacity && !counter.atEnd()) {
-          counter.next();
-          ++count;
-          screen.write(kCountRow, kCountColumn, rightAligned(count, 3));
-        }
-        overCapacity = !counter.atEnd();
-        damagedAfterMark = !overCapacity && counter.damagedAfterEndMark();
-      } catch (const KorvanelError& e) {
-        // Data that end inside a record: the records before it are loaded all the same,
-        // and the error still goes to the trap once they are.
-        if (e.number() != errnum::inputPastEnd) throw;
-        damage = e;
-      }
-    }
-
-    resizeTable(state, count);
+    // The file is read as a stream twice: counted first, then loaded.
+    const DataFileCount counted = countDataFile(state);
+    resizeTable(state, counted.count);
     openProgressBox(state, kLoadingTitle);
 
     // The backup is built beside the table and written only once the whole file has been
     // read, so a load that fails part-way never replaces a good backup.
     RecordFileReader reader(files, kDataFileName, loc::loadRecordTable);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= counted.count; ++i) {
       auto record = reader.next();
       if (!record) throw KorvanelError(errnum::inputPastEnd, loc::loadRecordTable);
       backup += writeRecordLine(*record);
       state.records.entries[static_cast<std::size_t>(i - 1)].record = std::move(*record);
-      updateProgress(state, i, count);
+      updateProgress(state, i, counted.count);
     }
-    if (damage) throw *damage;
+    if (counted.damage) throw *counted.damage;
 
-    // A table that does not hold the whole file must never be written back over it; the
-    // backup is left as it was, since a copy of part of the file would be no backup.
-    if (reader.itemsCut()) {
-      state.dataWriteGuard.reason = itemCutReason();
-    } else if (overCapacity) {
-      state.dataWriteGuard.reason = "it holds more than " +
-                                    std::to_string(state.records.recordCapacity) +
-                                    " records; only the first " +
-                                    std::to_string(state.records.recordCapacity) + " were loaded.";
-    } else if (damagedAfterMark) {
-      state.dataWriteGuard.reason = kDamagedAfterMarkReason;
+    // The backup is then left as it was, since a copy of part of the file would be no
+    // backup.
+    if (auto reason = incompleteLoadReason(state, counted, reader.itemsCut())) {
+      state.dataWriteGuard.reason = std::move(*reason);
     } else {
       wholeFileLoaded = true;
     }

@@ -134,8 +134,9 @@ TEST_F(RecordFileReaderTest, DamagedAfterEndMarkLooksOnlyBehindTheFirstMark) {
   }
 }
 
-// Only lines as the program writes them count as courses; junk never does.
-TEST_F(RecordFileReaderTest, CountRecordLinesCountsOnlyProgramWrittenLinesFromTheFirstOn) {
+// Records that stand on whole lines count as courses, as the loader would read them; junk
+// never does.
+TEST_F(RecordFileReaderTest, CountRecordLinesCountsWholeLineRecordsFromTheFirstOn) {
   const std::string hand = "03,07,1996,Infection Control Update,1.5,15,45.00,AB,evening\r\n";
   const std::string eight = "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\"\r\n";
   struct Case {
@@ -151,9 +152,13 @@ TEST_F(RecordFileReaderTest, CountRecordLinesCountsOnlyProgramWrittenLinesFromTh
       {"no line end after the last line", linesOf(3).substr(0, linesOf(3).size() - 2), 3, false},
       {"lone line feeds", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\n", 1, false},
       {"junk bytes", std::string("\x01\x02garbage\xff\r\n", 12), 0, true},
-      {"nine unquoted items", hand, 0, true},
+      // A hand-edited course: the loader reads it, so a restore question must count it.
+      {"nine unquoted items", hand, 1, false},
       {"eight items", eight, 0, true},
+      // The loader takes the first nine items as a record, but the tenth starts the next
+      // one inside the line: from there on nothing is in step with the lines.
       {"ten items", "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n", 0, true},
+      {"a junk line between courses", linesOf(1) + "\x01junk\r\n" + linesOf(2), 1, true},
       {"junk after two lines", linesOf(2) + "junk", 2, true},
       // The loader skips blanks and empty lines, so the courses behind them count.
       {"a blank line before the records", "\r\n" + linesOf(2), 2, false},
@@ -170,7 +175,8 @@ TEST_F(RecordFileReaderTest, CountRecordLinesCountsOnlyProgramWrittenLinesFromTh
       {"records behind an end-of-file mark", linesOf(2) + "\x1a" + linesOf(1), 2, true},
       {"a mark inside a line", linesOf(2) + "\"01\",\"0\x1a", 2, true},
       {"a quoted item across a line end", "\"a\r\nb\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n",
-       0, true},
+       1, false},
+      {"a record over two lines", "\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\",\"g\",\"h\",\"i\"\r\n", 1, false},
       {"a half line at the end", linesOf(1) + "\"01\",\"02\"", 1, true},
   };
   for (const auto& c : cases) {

@@ -160,6 +160,57 @@ TEST(RecordReader, ReadsItemsByTheReaderRules) {
   }
 }
 
+// The read that does not raise says, record by record, whether it stands on whole lines,
+// and where a line that breaks the grammar begins; the records before it are as read.
+TEST(RecordReader, TryReadSaysWhereTheGoodLinesEnd) {
+  using Kind = RecordRead::Kind;
+  struct Step {
+    Kind kind;
+    bool wholeLines;
+    std::uint64_t start;
+    std::string_view fault;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Step> steps;  // the reads in order, the last one not a record
+  };
+  const std::string line = kNoNameLine + "\r\n";
+  const std::uint64_t n = line.size();
+  const std::string tenItems = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"x\"\r\n";
+  const Case cases[] = {
+      {"two lines", line + line,
+       {{Kind::Record, true, 0, ""}, {Kind::Record, true, n, ""}, {Kind::End, false, 2 * n, ""}}},
+      {"blank lines before a record", "\r\n  \n" + line,
+       {{Kind::Record, true, 5, ""}, {Kind::End, false, 5 + n, ""}}},
+      {"a mark right after the last item", kNoNameLine + "\x1a",
+       {{Kind::Record, true, 0, ""}, {Kind::End, false, n - 2, ""}}},
+      {"a record over two lines", "\"a\",\"b\"\n\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\n",
+       {{Kind::Record, true, 0, ""}, {Kind::End, false, 36, ""}}},
+      {"ten items: the second record starts inside the line", tenItems + line,
+       {{Kind::Record, false, 0, ""}, {Kind::Record, false, 27, ""}}},
+      {"a half record", line + "\"01\",\"02\"",
+       {{Kind::Record, true, 0, ""}, {Kind::Broken, false, n, "file ends inside a record"}}},
+      {"an unclosed quote", line + "  \"01\",\"02", 
+       {{Kind::Record, true, 0, ""}, {Kind::Broken, false, n + 2, "unclosed quote"}}},
+      {"a mark inside a quote", line + "\"0\x1a" "1\",\"02\"\r\n",
+       {{Kind::Record, true, 0, ""}, {Kind::Broken, false, n, "unclosed quote"}}},
+  };
+  for (const auto& c : cases) {
+    RecordReader reader(c.bytes);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      const RecordRead read = reader.tryReadRecordLine();
+      const Step& want = c.steps[i];
+      EXPECT_EQ(read.kind, want.kind) << c.what << ", read " << i;
+      EXPECT_EQ(read.start, want.start) << c.what << ", read " << i;
+      EXPECT_EQ(read.fault, want.fault) << c.what << ", read " << i;
+      if (read.isRecord()) {
+        EXPECT_EQ(read.wholeLines, want.wholeLines) << c.what << ", read " << i;
+      }
+    }
+  }
+}
+
 TEST(RecordReader, CutsAnOverlongItemAndKeepsTheFieldsInStep) {
   struct Case {
     const char* what;

@@ -46,6 +46,9 @@ std::string sampleDataFile() {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+constexpr const char* kDamagedAfterMarkReason =
+    "its records end at a Ctrl-Z mark with more data after it.";
+
 const std::vector<Tone> kCompleted = {{1000, 1}, {1250, 1}, {1500, 1}, {1750, 1}, {2000, 1}};
 
 // A fresh state on real files that can be told to fail.
@@ -234,6 +237,62 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     EXPECT_FALSE(replaceDataFile(state, fileOf(1), loc::unknown)) << c.what;
     EXPECT_EQ(tp.keyboard.pending(), 0u) << c.what;
     EXPECT_EQ(dir.readFile("korvanel.dat"), c.data) << c.what;
+  }
+}
+
+// The restore question counts the courses a backup holds; restoring it loads them. Both
+// read the same bytes the same way, or courses the load would read are counted as none.
+TEST_F(RecordFilesTest, CountingAndLoadingAgreeOnWhatAFileHolds) {
+  const auto without = [](std::string bytes, char c) {
+    std::erase(bytes, c);
+    return bytes;
+  };
+  const auto replaced = [](std::string bytes, std::string_view from, std::string_view to) {
+    for (auto at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+      bytes.replace(at, from.size(), to);
+    return bytes;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int courses;
+    bool damaged;  // counted: a damaged rest; loaded: error 62 or data after the mark
+  };
+  const Case cases[] = {
+      {"an empty file", "", 0, false},
+      {"CR LF line ends", fileOf(3), 3, false},
+      {"lone LF line ends", without(fileOf(3), '\r'), 3, false},
+      {"lone CR line ends", without(fileOf(3), '\n'), 3, false},
+      {"blank lines before, between and after",
+       "\r\n \r\n" + fileOf(1) + "\r\n\n  " + fileOf(2) + " \r\n", 3, false},
+      {"blanks around the items", " " + replaced(replaced(fileOf(2), "\",\"", "\" ,  \""), "\r", "  \r"),
+       2, false},
+      {"no final line end", fileOf(3).substr(0, fileOf(3).size() - 2), 3, false},
+      {"a hand-edited line", "03,07,1996,Infection Control,1.5,15,45.00,AB,evening\r\n" + fileOf(1),
+       2, false},
+      {"a record over two lines", replaced(fileOf(1), "\"2001\",", "\"2001\"\r\n"), 1, false},
+      {"an item longer than kept", "\"" + std::string(5000, 'x') + "\"" + fileOf(1).substr(4), 1,
+       false},
+      {"a final mark and blank lines", fileOf(2) + "\x1a\r\n \x1a", 2, false},
+      {"a mark mid-file", fileOf(2) + "\x1a" + fileOf(1), 2, true},
+      {"junk after the mark", fileOf(2) + "\x1ajunk", 2, true},
+      {"a mark inside a record", fileOf(2) + "\"01\",\"1\x1a" + fileOf(1), 2, true},
+      {"an item cut off by the end", fileOf(1) + "\"01\",\"15\",\"20", 1, true},
+      {"a half record at the end", fileOf(2) + "\"01\",\"15\"\r\n", 2, true},
+      {"junk only", "\x01\x02 junk, more\r\n", 0, true},
+  };
+  for (const auto& c : cases) {
+    dir.writeFile("korvanel.dat", c.bytes);
+    state.dataWriteGuard = {};
+    const RecordLineCount counted = countRecordLines(tp.platform.files, kDataFileName, 3998);
+    const int error = loadError();
+    const bool loadDamaged = error == errnum::inputPastEnd ||
+                             state.dataWriteGuard.reason == kDamagedAfterMarkReason;
+    EXPECT_EQ(counted.count, c.courses) << c.what;
+    EXPECT_EQ(state.records.recordCount(), c.courses) << c.what;
+    EXPECT_EQ(counted.restDamaged, c.damaged) << c.what;
+    EXPECT_EQ(loadDamaged, c.damaged) << c.what;
+    EXPECT_TRUE(error == 0 || error == errnum::inputPastEnd) << c.what;
   }
 }
 
