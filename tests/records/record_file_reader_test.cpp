@@ -176,7 +176,8 @@ TEST_F(RecordFileReaderTest, CountRecordLinesCountsWholeLineRecordsFromTheFirstO
       {"a mark inside a line", linesOf(2) + "\"01\",\"0\x1a", 2, true},
       {"a quoted item across a line end", "\"a\r\nb\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n",
        1, false},
-      {"a record over two lines", "\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\",\"g\",\"h\",\"i\"\r\n", 1, false},
+      {"a record over two lines", "\"a\",\"b\",\"c\",\"d\"\r\n\"e\",\"f\",\"g\",\"h\",\"i\"\r\n", 1,
+       false},
       {"a half line at the end", linesOf(1) + "\"01\",\"02\"", 1, true},
   };
   for (const auto& c : cases) {

@@ -179,21 +179,30 @@ TEST(RecordReader, TryReadSaysWhereTheGoodLinesEnd) {
   const std::uint64_t n = line.size();
   const std::string tenItems = "\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"x\"\r\n";
   const Case cases[] = {
-      {"two lines", line + line,
+      {"two lines",
+       line + line,
        {{Kind::Record, true, 0, ""}, {Kind::Record, true, n, ""}, {Kind::End, false, 2 * n, ""}}},
-      {"blank lines before a record", "\r\n  \n" + line,
+      {"blank lines before a record",
+       "\r\n  \n" + line,
        {{Kind::Record, true, 5, ""}, {Kind::End, false, 5 + n, ""}}},
-      {"a mark right after the last item", kNoNameLine + "\x1a",
+      {"a mark right after the last item",
+       kNoNameLine + "\x1a",
        {{Kind::Record, true, 0, ""}, {Kind::End, false, n - 2, ""}}},
-      {"a record over two lines", "\"a\",\"b\"\n\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\n",
+      {"a record over two lines",
+       "\"a\",\"b\"\n\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\n",
        {{Kind::Record, true, 0, ""}, {Kind::End, false, 36, ""}}},
-      {"ten items: the second record starts inside the line", tenItems + line,
+      {"ten items: the second record starts inside the line",
+       tenItems + line,
        {{Kind::Record, false, 0, ""}, {Kind::Record, false, 27, ""}}},
-      {"a half record", line + "\"01\",\"02\"",
+      {"a half record",
+       line + "\"01\",\"02\"",
        {{Kind::Record, true, 0, ""}, {Kind::Broken, false, n, "file ends inside a record"}}},
-      {"an unclosed quote", line + "  \"01\",\"02", 
+      {"an unclosed quote",
+       line + "  \"01\",\"02",
        {{Kind::Record, true, 0, ""}, {Kind::Broken, false, n + 2, "unclosed quote"}}},
-      {"a mark inside a quote", line + "\"0\x1a" "1\",\"02\"\r\n",
+      {"a mark inside a quote",
+       line + "\"0\x1a"
+              "1\",\"02\"\r\n",
        {{Kind::Record, true, 0, ""}, {Kind::Broken, false, n, "unclosed quote"}}},
   };
   for (const auto& c : cases) {

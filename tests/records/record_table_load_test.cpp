@@ -265,8 +265,8 @@ TEST_F(RecordFilesTest, CountingAndLoadingAgreeOnWhatAFileHolds) {
       {"lone CR line ends", without(fileOf(3), '\n'), 3, false},
       {"blank lines before, between and after",
        "\r\n \r\n" + fileOf(1) + "\r\n\n  " + fileOf(2) + " \r\n", 3, false},
-      {"blanks around the items", " " + replaced(replaced(fileOf(2), "\",\"", "\" ,  \""), "\r", "  \r"),
-       2, false},
+      {"blanks around the items",
+       " " + replaced(replaced(fileOf(2), "\",\"", "\" ,  \""), "\r", "  \r"), 2, false},
       {"no final line end", fileOf(3).substr(0, fileOf(3).size() - 2), 3, false},
       {"a hand-edited line", "03,07,1996,Infection Control,1.5,15,45.00,AB,evening\r\n" + fileOf(1),
        2, false},
@@ -286,8 +286,8 @@ TEST_F(RecordFilesTest, CountingAndLoadingAgreeOnWhatAFileHolds) {
     state.dataWriteGuard = {};
     const RecordLineCount counted = countRecordLines(tp.platform.files, kDataFileName, 3998);
     const int error = loadError();
-    const bool loadDamaged = error == errnum::inputPastEnd ||
-                             state.dataWriteGuard.reason == kDamagedAfterMarkReason;
+    const bool loadDamaged =
+        error == errnum::inputPastEnd || state.dataWriteGuard.reason == kDamagedAfterMarkReason;
     EXPECT_EQ(counted.count, c.courses) << c.what;
     EXPECT_EQ(state.records.recordCount(), c.courses) << c.what;
     EXPECT_EQ(counted.restDamaged, c.damaged) << c.what;
