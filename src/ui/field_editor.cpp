@@ -73,50 +73,117 @@ void showInsertIndicator(ProgramState& state) {
   state.screen().setCursorShape(0, 7);
 }
 
+// What a key's action leaves the editor to do: read the next key, or return the key.
+enum class After { NextPass, Leave };
+
 // One editing session over a form's table. The editor's state stays in FieldEditor; this
-// only bundles the references the key handlers need.
+// only bundles the references the key actions need.
 class EditSession {
  public:
   EditSession(ProgramState& state, FieldEditor& editor) : state_(state), ed_(editor) {}
 
   int run();
 
+  // The key actions, one for each entry of the key table below.
+  After leave() { return After::Leave; }
+  After backspace();
+  After right();
+  After left();
+  After end();
+  After lastColumn() { return moveTo(lastColumnOf()); }
+  After home();
+  After firstColumn() { return moveTo(firstColumnOf()); }
+  After nextField();
+  After enter();
+  After lastField() { return enterField(ed_.fieldCount()); }
+  After previousField();
+  After firstField() { return enterField(1); }
+  After deleteAtCursor();
+  After cutToClipboard();
+  After copyToClipboard();
+  After pasteClipboard();
+  After toggleInsert();
+
  private:
   FormField& current() { return ed_.field(ed_.currentField); }
-  int firstColumn() { return current().column; }
-  int lastColumn() { return current().column + current().width - 1; }
-  std::size_t cursorIndex() { return static_cast<std::size_t>(ed_.cursorColumn - firstColumn()); }
+  int firstColumnOf() { return current().column; }
+  int lastColumnOf() { return current().column + current().width - 1; }
+  std::size_t cursorIndex() { return static_cast<std::size_t>(ed_.cursorColumn - firstColumnOf()); }
 
   void writeField(const FormField& f) { state_.screen().write(f.row, f.column, f.text); }
   void writeCurrent() { writeField(current()); }
 
-  void enterField(int n) {
+  After moveTo(int column) {
+    ed_.cursorColumn = column;
+    return After::NextPass;
+  }
+  After enterField(int n) {
     ed_.currentField = n;
-    ed_.cursorColumn = current().column;
-  }
-  void nextField() {
-    ed_.keyCount = 0;
-    enterField(ed_.currentField == ed_.fieldCount() ? 1 : ed_.currentField + 1);
-  }
-  void previousField() {
-    enterField(ed_.currentField == 1 ? ed_.fieldCount() : ed_.currentField - 1);
+    return moveTo(current().column);
   }
 
+  void begin();
+  bool readKey();
   bool autoFillPass();
-  void typeCharacter(char c);
-  void moveRight();
-  void moveLeft();
-  void deleteAtCursor();
-  void moveEnd();
-  void moveHome();
-  void toggleInsert();
-  int finish();
+  After typedCharacter();
+  After dispatch();
+  void finish();
 
   ProgramState& state_;
   FieldEditor& ed_;
 };
 
+// The keys other than ESC and the typed characters, by `lastKey`: a control character's
+// code or an extended key's scan code. Every key not in the table beeps.
+struct KeyBinding {
+  int code;
+  After (EditSession::*action)();
+};
+constexpr KeyBinding kKeyTable[] = {
+    {key::f10, &EditSession::leave},
+    {key::f1, &EditSession::leave},
+    {key::f2, &EditSession::leave},
+    {key::f3, &EditSession::leave},
+    {key::backspace, &EditSession::backspace},
+    {key::right, &EditSession::right},
+    {key::left, &EditSession::left},
+    {key::end, &EditSession::end},
+    {key::ctrlEnd, &EditSession::lastColumn},
+    {key::home, &EditSession::home},
+    {key::ctrlHome, &EditSession::firstColumn},
+    {key::down, &EditSession::nextField},
+    {key::tab, &EditSession::nextField},
+    {key::enter, &EditSession::enter},  // the next field, or finish in the last one
+    {key::pageDown, &EditSession::lastField},
+    {key::up, &EditSession::previousField},
+    {key::shiftTab, &EditSession::previousField},
+    {key::pageUp, &EditSession::firstField},
+    {key::del, &EditSession::deleteAtCursor},
+    {key::ctrlD, &EditSession::cutToClipboard},
+    {key::ctrlC, &EditSession::copyToClipboard},
+    {key::ctrlP, &EditSession::pasteClipboard},
+    {key::insert, &EditSession::toggleInsert},
+};
+
 int EditSession::run() {
+  begin();
+  for (;;) {
+    setColour(state_, ColourRole::InputEditField);
+    state_.screen().setCursorPosition(current().row, ed_.cursorColumn);
+    state_.screen().showCursor(true);
+
+    if (state_.autoFill && autoFillPass()) continue;
+    if (!readKey()) continue;
+
+    // ESC first, then the typed characters, then every other key by the key table.
+    const After after = state_.lastKey == key::escape      ? After::Leave
+                        : isTypedCharacter(state_.lastKey) ? typedCharacter()
+                                                           : dispatch();
+    if (after == After::Leave) return state_.lastKey;
+  }
+}
+
+void EditSession::begin() {
   ed_.keyCount = 0;
   showTypeoverIndicator(state_);
   state_.screen().showCursor(false);
@@ -129,105 +196,26 @@ int EditSession::run() {
     writeField(f);
   }
   enterField(1);
+}
 
-  for (;;) {
-    setColour(state_, ColourRole::InputEditField);
-    state_.screen().setCursorPosition(current().row, ed_.cursorColumn);
-    state_.screen().showCursor(true);
+// Waits for a key and keeps it in keyText and lastKey; false when the wait gave none.
+bool EditSession::readKey() {
+  std::string k = state_.platform.keyboard.waitKey();
+  if (k.empty()) return false;  // a wait without timeout should not end without a key
+  state_.keyText = k;
+  state_.lastKey = static_cast<unsigned char>(k[0]);
+  ++ed_.keyCount;
+  return true;
+}
 
-    if (state_.autoFill && autoFillPass()) continue;
-
-    std::string k = state_.platform.keyboard.waitKey();
-    if (k.empty()) continue;  // a wait without timeout should not end without a key
-    state_.keyText = k;
-    state_.lastKey = static_cast<unsigned char>(k[0]);
-    ++ed_.keyCount;
-
-    if (state_.lastKey == key::escape) return state_.lastKey;
-    if (isTypedCharacter(state_.lastKey)) {
-      if (acceptsCharacter(current().inputClass, state_.lastKey)) {
-        typeCharacter(static_cast<char>(state_.lastKey));
-      } else {
-        errorBeep(state_);
-      }
-      continue;
-    }
-    if (state_.lastKey == 0 && k.size() > 1) state_.lastKey = static_cast<unsigned char>(k[1]);
-
-    switch (state_.lastKey) {
-      case key::f10:
-      case key::f1:
-      case key::f2:
-      case key::f3:
-        return state_.lastKey;
-      case key::backspace:
-        if (ed_.cursorColumn > firstColumn()) {
-          --ed_.cursorColumn;
-          deleteAtCursor();
-        } else {
-          errorBeep(state_);
-        }
-        break;
-      case key::right:
-        moveRight();
-        break;
-      case key::left:
-        moveLeft();
-        break;
-      case key::end:
-        moveEnd();
-        break;
-      case key::ctrlEnd:
-        ed_.cursorColumn = lastColumn();
-        break;
-      case key::home:
-        moveHome();
-        break;
-      case key::ctrlHome:
-        ed_.cursorColumn = firstColumn();
-        break;
-      case key::enter:
-        if (ed_.currentField == ed_.fieldCount()) return finish();
-        nextField();
-        break;
-      case key::down:
-      case key::tab:
-        nextField();
-        break;
-      case key::pageDown:
-        enterField(ed_.fieldCount());
-        break;
-      case key::up:
-      case key::shiftTab:
-        previousField();
-        break;
-      case key::pageUp:
-        enterField(1);
-        break;
-      case key::del:
-        deleteAtCursor();
-        break;
-      case key::ctrlD:
-        state_.fieldClipboard = current().text;
-        current().text.assign(static_cast<std::size_t>(current().width), ' ');
-        ed_.cursorColumn = firstColumn();
-        writeCurrent();
-        break;
-      case key::ctrlC:
-        state_.fieldClipboard = current().text;
-        break;
-      case key::ctrlP:
-        current().text = fitToWidth(state_.fieldClipboard, current().width);
-        writeCurrent();
-        break;
-      case key::insert:
-        toggleInsert();
-        break;
-      default:
-        errorBeep(state_);
-        break;
-    }
+After EditSession::dispatch() {
+  const std::string& k = state_.keyText;
+  if (state_.lastKey == 0 && k.size() > 1) state_.lastKey = static_cast<unsigned char>(k[1]);
+  for (const KeyBinding& binding : kKeyTable) {
+    if (binding.code == state_.lastKey) return (this->*binding.action)();
   }
+  errorBeep(state_);
+  return After::NextPass;
 }
 
 // The units-to-hours fill of the record form (units in field 5, hours in field 6). It is
@@ -260,15 +248,20 @@ bool EditSession::autoFillPass() {
   return true;
 }
 
-void EditSession::typeCharacter(char c) {
+// A character the field's class refuses only beeps.
+After EditSession::typedCharacter() {
+  if (!acceptsCharacter(current().inputClass, state_.lastKey)) {
+    errorBeep(state_);
+    return After::NextPass;
+  }
+  const char c = static_cast<char>(state_.lastKey);
   FormField& f = current();
   if (ed_.keyCount == 1 && f.width > 1) {
     // The first key after entering a field replaces the whole text; Ctrl-P brings it back.
     state_.fieldClipboard = f.text;
     f.text = fitToWidth(std::string(1, c), f.width);
     writeCurrent();
-    ed_.cursorColumn = f.column + 1;
-    return;
+    return moveTo(f.column + 1);
   }
   if (ed_.insertMode) {
     f.text.insert(cursorIndex(), 1, c);
@@ -278,65 +271,101 @@ void EditSession::typeCharacter(char c) {
     f.text[cursorIndex()] = c;
     state_.screen().write(f.row, ed_.cursorColumn, std::string(1, c));
   }
-  moveRight();
+  return right();
 }
 
-void EditSession::moveRight() {
-  if (ed_.cursorColumn >= lastColumn()) {
-    nextField();
-  } else {
-    ++ed_.cursorColumn;
-  }
-}
-
-void EditSession::moveLeft() {
-  if (ed_.cursorColumn <= firstColumn()) {
-    previousField();
-  } else {
+After EditSession::backspace() {
+  if (ed_.cursorColumn > firstColumnOf()) {
     --ed_.cursorColumn;
+    return deleteAtCursor();
   }
+  errorBeep(state_);
+  return After::NextPass;
 }
 
-void EditSession::deleteAtCursor() {
+After EditSession::right() {
+  if (ed_.cursorColumn >= lastColumnOf()) return nextField();
+  return moveTo(ed_.cursorColumn + 1);
+}
+
+After EditSession::left() {
+  if (ed_.cursorColumn <= firstColumnOf()) return previousField();
+  return moveTo(ed_.cursorColumn - 1);
+}
+
+// Right after the last non-blank character, kept inside the field.
+After EditSession::end() {
+  const std::string& t = current().text;
+  auto last = t.find_last_not_of(' ');
+  if (last == std::string::npos) return moveTo(lastColumnOf());
+  return moveTo(std::min(firstColumnOf() + static_cast<int>(last) + 1, lastColumnOf()));
+}
+
+After EditSession::home() {
+  const std::string& t = current().text;
+  auto first = t.find_first_not_of(' ');
+  if (first == std::string::npos) return moveTo(firstColumnOf());
+  // Measured as the width minus the text without its leading blanks, so it lands on the
+  // first non-blank character.
+  const int withoutLeading = static_cast<int>(t.size() - first);
+  return moveTo(std::max(firstColumnOf() + current().width - withoutLeading, firstColumnOf()));
+}
+
+// A forward move: the first character typed in the new field replaces its text.
+After EditSession::nextField() {
+  ed_.keyCount = 0;
+  return enterField(ed_.currentField == ed_.fieldCount() ? 1 : ed_.currentField + 1);
+}
+
+After EditSession::enter() {
+  if (ed_.currentField != ed_.fieldCount()) return nextField();
+  finish();
+  return After::Leave;
+}
+
+After EditSession::previousField() {
+  return enterField(ed_.currentField == 1 ? ed_.fieldCount() : ed_.currentField - 1);
+}
+
+After EditSession::deleteAtCursor() {
   FormField& f = current();
   f.text.erase(cursorIndex(), 1);
   f.text.push_back(' ');
   writeCurrent();
+  return After::NextPass;
 }
 
-void EditSession::moveEnd() {
-  const std::string& t = current().text;
-  auto last = t.find_last_not_of(' ');
-  if (last == std::string::npos) {
-    ed_.cursorColumn = lastColumn();
-    return;
-  }
-  ed_.cursorColumn = std::min(firstColumn() + static_cast<int>(last) + 1, lastColumn());
+After EditSession::cutToClipboard() {
+  state_.fieldClipboard = current().text;
+  current().text.assign(static_cast<std::size_t>(current().width), ' ');
+  ed_.cursorColumn = firstColumnOf();
+  writeCurrent();
+  return After::NextPass;
 }
 
-void EditSession::moveHome() {
-  const std::string& t = current().text;
-  auto first = t.find_first_not_of(' ');
-  if (first == std::string::npos) {
-    ed_.cursorColumn = firstColumn();
-    return;
-  }
-  // Measured as the width minus the text without its leading blanks, so it lands on the
-  // first non-blank character.
-  const int withoutLeading = static_cast<int>(t.size() - first);
-  ed_.cursorColumn = std::max(firstColumn() + current().width - withoutLeading, firstColumn());
+After EditSession::copyToClipboard() {
+  state_.fieldClipboard = current().text;
+  return After::NextPass;
 }
 
-void EditSession::toggleInsert() {
+After EditSession::pasteClipboard() {
+  current().text = fitToWidth(state_.fieldClipboard, current().width);
+  writeCurrent();
+  return After::NextPass;
+}
+
+After EditSession::toggleInsert() {
   ed_.insertMode = !ed_.insertMode;
   if (ed_.insertMode) {
     showInsertIndicator(state_);
   } else {
     showTypeoverIndicator(state_);
   }
+  return After::NextPass;
 }
 
-int EditSession::finish() {
+// ENTER in the last field: the texts as the forms store them, the cursor hidden.
+void EditSession::finish() {
   for (auto& f : ed_.fields) {
     for (char& c : f.text) {
       if (c == '\0') c = ' ';
@@ -345,7 +374,6 @@ int EditSession::finish() {
     f.text.erase(last == std::string::npos ? 0 : last + 1);
   }
   state_.screen().showCursor(false);
-  return key::enter;
 }
 
 }  // namespace

@@ -441,9 +441,11 @@ TEST_F(FieldEditorTest, ExtendedKeysAreDispatchedByScanCodeAndUnknownKeysBeep) {
   editor.add("ab", 2, 5, 10, input_class::text);
   editor.add("cd", 2, 6, 10, input_class::text);
   keys().pressExtended(key::f5).press(key::extended(key::unknown)).pressPlain(127);
+  // Only the plain ESC leaves: an extended key whose scan code is 27 is just unknown.
+  keys().pressExtended(key::escape);
   keys().pressExtended(key::down).pressPlain(key::escape);
   edit();
-  EXPECT_EQ(beeps(), 3);
+  EXPECT_EQ(beeps(), 4);
   EXPECT_EQ(editor.currentField, 2);
 }
 
