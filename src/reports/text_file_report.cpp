@@ -151,6 +151,13 @@ std::optional<std::string> askFileName(ProgramState& state) {
       showMessageBox(state, 18, " ***  File In Use by KORVANEL *** ");
       continue;
     }
+    // Without a name part (or with a pasted one that starts with a dot) the file would
+    // be hidden from the user's own listings, such as .TXT.
+    if (name.text.empty() || name.text.front() == '.') {
+      errorBeep(state);
+      showMessageBox(state, 18, " ***  You Must Enter a File Name  *** ");
+      continue;
+    }
     const std::string fileName = name.text + "." + extension.text;
     if (state.platform.files.exists(fileName) &&
         !askYesNo(state, 18, "File Already Exists - Overwrite")) {

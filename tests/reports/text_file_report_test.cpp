@@ -224,6 +224,40 @@ TEST_F(TextFileTest, TheProgramsOwnFilesAreRefused) {
   EXPECT_FALSE(isReservedReportName("KORVANE", "DAT"));
 }
 
+// A name part left empty (or pasted with a leading dot) would make a hidden file such as
+// .TXT: refused with a beep, the form stays open, and a name typed then is written.
+TEST_F(TextFileTest, ANameWithoutANamePartIsRefused) {
+  struct Case {
+    const char* what;
+    std::string clipboard;
+    std::string extension;  // typed into the second field; empty: left as it is
+  };
+  const Case cases[] = {
+      {"the name part cleared", "", ""},
+      {"cleared, another extension", "", "DOC"},
+      {"a pasted name with a leading dot", ".HIDDEN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state.fieldClipboard = c.clipboard;
+    tp.speaker.tones.clear();
+    keys().press(key::plain(c.clipboard.empty() ? key::ctrlD : key::ctrlP));
+    if (!c.extension.empty()) keys().pressPlain(key::tab).type(c.extension);
+    keys().pressExtended(key::f10);
+    EXPECT_THROW(saveReportAsText(state), ScriptExhausted);
+    EXPECT_EQ(centredAt(19, " ***  You Must Enter a File Name  *** "),
+              " ***  You Must Enter a File Name  *** ")
+        << dump();
+    EXPECT_EQ(tp.speaker.tones, std::vector<Tone>{kBeep});
+    EXPECT_EQ(dir.fileNames(), std::vector<std::string>{"korvanel.dat"}) << "a file was written";
+  }
+  // Still in the form: a name typed now is taken.
+  keys().press(key::plain(key::ctrlD)).pressExtended(key::f10);
+  keys().pressExtended(key::home).type("notes").pressExtended(key::f10).idle(3).type("x");
+  saveReportAsText(state);
+  EXPECT_TRUE(dir.hasFile("NOTES.TXT")) << dump();
+}
+
 TEST_F(TextFileTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
   dir.writeFile("KORVANEL.TXT", "old report");
   // NO: back in the form with the name kept; then ESC.
@@ -343,8 +377,9 @@ TEST_F(TextFileTest, OverLongTextsFromAHandEditedFileRunOn) {
 
 TEST_F(TextFileTest, ANameCanNeverLeaveTheDataDirectory) {
   // Class 6 refuses "/" and "." as typed; a pasted text could still hold them. The file
-  // service refuses such a name, and the error goes to the trap with nothing written.
-  state.fieldClipboard = "../x";
+  // service refuses such a name, and the error goes to the trap with nothing written (a
+  // name part that starts with the dot is refused in the form already).
+  state.fieldClipboard = "x/../..";
   keys().press(key::plain(key::ctrlP)).pressExtended(key::f10).idle(3);
   try {
     saveReportAsText(state);
