@@ -67,11 +67,20 @@ class KorvanelError : public std::runtime_error {
     return *this;
   }
 
+  // The program's name of the file the failure concerns ("korvanel.arc"; any case), where
+  // the thrower knows it, so that the error box can say which file to see to.
+  const std::string& file() const { return file_; }
+  KorvanelError& inFile(std::string name) {
+    file_ = std::move(name);
+    return *this;
+  }
+
  private:
   int number_;
   int location_;
   bool changeInPlace_ = false;
   std::string advice_;
+  std::string file_;
 };
 
 // Maps an errno value to the program's error number.

@@ -427,7 +427,8 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
   if (oldLength > 0 && !scanForEndMark(fd.get(), oldLength, end)) fail(errno, location, path);
   if (end.damaged) {
     // A record behind data that are never read would be lost without a word.
-    throw KorvanelError(errnum::inputPastEnd, location, path + ": damaged after its end mark");
+    throw KorvanelError(errnum::inputPastEnd, location, path + ": damaged after its end mark")
+        .inFile(diskName);
   }
   if (end.mark >= 0) {
     // Anything written after an end-of-file mark would never be read back; the file is

@@ -182,6 +182,7 @@ RecordReader::RecordReader(std::string_view bytes)
 RecordFileReader::RecordFileReader(Files& files, std::string_view name, int location)
     : stream_(files.openStream(name, location)),
       buffer_(kPieceSize),
+      name_(name),
       location_(location),
       parser_([this] {
         const std::size_t n = stream_->read(buffer_.data(), buffer_.size());
@@ -191,9 +192,15 @@ RecordFileReader::RecordFileReader(Files& files, std::string_view name, int loca
 RecordFileReader::~RecordFileReader() = default;
 
 std::optional<CourseRecord> RecordFileReader::next() {
-  auto record = parser_.readRecordLine(location_);
-  if (record) ++recordsRead_;
-  return record;
+  try {
+    auto record = parser_.readRecordLine(location_);
+    if (record) ++recordsRead_;
+    return record;
+  } catch (KorvanelError& e) {
+    // The parser reads bytes and knows no file; the error box names the damaged one.
+    if (e.file().empty()) e.inFile(name_);
+    throw;
+  }
 }
 
 RecordRead RecordFileReader::tryNext() {

@@ -173,6 +173,7 @@ class RecordFileReader {
  private:
   std::unique_ptr<FileStream> stream_;
   std::vector<char> buffer_;
+  std::string name_;
   int location_;
   int recordsRead_ = 0;
   detail::RecordParser parser_;

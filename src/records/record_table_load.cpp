@@ -142,7 +142,9 @@ void loadRecordTable(ProgramState& state) {
     RecordFileReader reader(files, kDataFileName, loc::loadRecordTable);
     for (int i = 1; i <= counted.count; ++i) {
       auto record = reader.next();
-      if (!record) throw KorvanelError(errnum::inputPastEnd, loc::loadRecordTable);
+      if (!record) {
+        throw KorvanelError(errnum::inputPastEnd, loc::loadRecordTable).inFile(kDataFileName);
+      }
       backup += writeRecordLine(*record);
       state.records.entries[static_cast<std::size_t>(i - 1)].record = std::move(*record);
       updateProgress(state, i, counted.count);
@@ -173,7 +175,8 @@ void reloadFromDataFile(ProgramState& state) {
     for (int i = 1; i <= n; ++i) {
       auto record = reader.next();
       if (!record) {
-        throw KorvanelError(errnum::inputPastEnd, loc::reloadFromDataFile, "too few records");
+        throw KorvanelError(errnum::inputPastEnd, loc::reloadFromDataFile, "too few records")
+            .inFile(kDataFileName);
       }
       state.records.entries[static_cast<std::size_t>(i - 1)].record = std::move(*record);
       updateProgress(state, i, n);

@@ -14,6 +14,7 @@
 #include "shell/companion_values.hpp"
 #include "ui/box.hpp"
 #include "ui/colours.hpp"
+#include "ui/field_editor.hpp"
 #include "ui/message_boxes.hpp"
 
 namespace korvanel {
@@ -89,6 +90,30 @@ ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLoca
     return builtInEntry(errorNumber, errorLocation);
   }
   return findErrorEntry(bytes, errorNumber, errorLocation);
+}
+
+std::optional<std::string> damagedFileAdvice(int errorNumber, std::string_view file) {
+  if (errorNumber != errnum::inputPastEnd) return std::nullopt;
+  struct Advice {
+    std::string_view file;
+    std::string_view text;
+  };
+  static constexpr Advice kAdvice[] = {
+      {"korvanel.arc", "Leave KORVANEL, then mend KORVANEL.ARC in an editor: no backup holds it."},
+      {"korvanel.dat", "Leave KORVANEL, then mend KORVANEL.DAT or copy KORVANEL.BAK over it."},
+      {"korvanel.bak", "KORVANEL.BAK is damaged; your courses in KORVANEL.DAT are untouched."},
+      {"korvanel.idx", "Leave KORVANEL and delete KORVANEL.IDX: korvanel copies it in anew."},
+      {"korvanel.hlp", "Leave KORVANEL and delete KORVANEL.HLP: korvanel copies it in anew."},
+  };
+  for (const Advice& advice : kAdvice) {
+    if (upperCase(advice.file) == upperCase(file)) return std::string(advice.text);
+  }
+  return std::nullopt;
+}
+
+std::string adviceFor(const KorvanelError& e) {
+  if (!e.advice().empty()) return e.advice();
+  return damagedFileAdvice(e.number(), e.file()).value_or("");
 }
 
 void reportError(ProgramState& state, int errorNumber, int errorLocation, std::string_view advice) {

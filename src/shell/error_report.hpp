@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/program_state.hpp"
+#include "platform/error.hpp"
 
 namespace korvanel {
 
@@ -20,6 +23,16 @@ ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int
 // The same, read afresh from the error-message file through state.platform.files; a file
 // that cannot be read gives the built-in catch-all.
 ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLocation);
+
+// For a damaged file (error 62) that the failure names (`file`, any case): advice that
+// names it and says what can be done with it, in place of the error-message file's
+// general advice, which cannot suit every file (the backup holds no archived courses).
+// Nothing for other errors or files.
+std::optional<std::string> damagedFileAdvice(int errorNumber, std::string_view file);
+
+// The second line the error box shows for a failure instead of its entry's own: what the
+// thrower gave (KorvanelError::advice), else the damaged file's advice; empty for neither.
+std::string adviceFor(const KorvanelError& e);
 
 // The error trap's box: plays the error sound, shows the entry with the number and
 // location, waits for ESC (every other key is ignored) and returns. The caller continues

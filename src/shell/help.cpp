@@ -206,7 +206,10 @@ HelpIndexEntry findHelpIndexEntry(Files& files, std::string_view topic) {
     std::optional<std::string> number = reader.next(true);
     std::optional<std::string> name = number ? reader.next(false) : std::nullopt;
     std::optional<std::string> keyLine = name ? reader.next(false) : std::nullopt;
-    if (!keyLine) throw KorvanelError(errnum::inputPastEnd, loc::showHelp, std::string(topic));
+    if (!keyLine) {
+      throw KorvanelError(errnum::inputPastEnd, loc::showHelp, std::string(topic))
+          .inFile(std::string(kHelpIndexFileName));
+    }
     if (*name == topic) return HelpIndexEntry{recordNumberValue(*number), *name, *keyLine};
   }
 }

@@ -83,7 +83,7 @@ void runMainMenu(ProgramState& state) {
     try {
       runMenu(state, menu, handlers);
     } catch (const KorvanelError& e) {
-      reportError(state, e.number(), e.location(), e.advice());
+      reportError(state, e.number(), e.location(), adviceFor(e));
     } catch (const std::bad_alloc&) {
       reportError(state, errnum::outOfMemory, loc::mainMenu);
     }

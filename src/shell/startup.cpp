@@ -174,7 +174,7 @@ void loadDataFile(ProgramState& state) {
   try {
     loadRecordTable(state);
   } catch (const KorvanelError& e) {
-    reportError(state, e.number(), e.location(), e.advice());
+    reportError(state, e.number(), e.location(), adviceFor(e));
   } catch (const std::bad_alloc&) {
     reportError(state, errnum::outOfMemory, loc::startupLoad);
   }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/testing/test_platform.hpp"
+#include "records/record_file.hpp"
+#include "shell/help.hpp"
 #include "ui/box.hpp"
 
 namespace korvanel {
@@ -100,6 +103,84 @@ TEST_F(ErrorReport, EachErrorShowsItsOwnEntryAndTheCatchAllIsAppendedOnce) {
         "(Report Error  " + std::to_string(s.number) + "  at  " + std::to_string(s.location) + " )";
     EXPECT_EQ(textAt(platform.screen, 12, 25, static_cast<int>(reportRow.size())), reportRow);
   }
+}
+
+// Error 62 from the code that meets each damaged file: the box names that file and what
+// can be done with it, never the backup for a file the backup does not hold; where the
+// file is not known, the error-message file's advice stands.
+TEST_F(ErrorReport, ADamagedFileIsNamedWithWhatCanBeDoneAboutIt) {
+  platform.dir.writeFile(kErrorMessageFileName,
+                         "62,\"A file ended too soon.\",\"General advice.\"\r\n"
+                         "-1,\"Unexpected error \",\"Please report it.\"\r\n");
+  const std::string good = "\"03\",\"07\",\"1996\",\"Course\",\"1.5\",\"15\",\"\",\"\",\"\"\r\n";
+  const std::string cut = good + "\"01\",\"02\",";
+  Files& files = state.platform.files;
+  auto readAll = [&files](const char* name) {
+    RecordFileReader reader(files, name, loc::textFileRead);
+    while (reader.next()) {
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> fail;
+    const char* advice;
+  };
+  const Case cases[] = {
+      {"an archive cut inside a course, read by a report",
+       [&] {
+         platform.dir.writeFile("korvanel.arc", cut);
+         readAll("korvanel.arc");
+       },
+       "Leave KORVANEL, then mend KORVANEL.ARC in an editor: no backup holds it."},
+      {"an archive from DOS with data after its end mark, appended to",
+       [&] {
+         std::filesystem::remove(platform.dir.path() / "korvanel.arc");
+         platform.dir.writeFile("KORVANEL.ARC", good + "\x1a" + good);
+         files.append("korvanel.arc", good, loc::archiveAppend);
+       },
+       "Leave KORVANEL, then mend KORVANEL.ARC in an editor: no backup holds it."},
+      {"a data file cut inside a course",
+       [&] {
+         platform.dir.writeFile("korvanel.dat", cut);
+         readAll("korvanel.dat");
+       },
+       "Leave KORVANEL, then mend KORVANEL.DAT or copy KORVANEL.BAK over it."},
+      {"a backup cut inside a course",
+       [&] {
+         platform.dir.writeFile("korvanel.bak", cut);
+         readAll("korvanel.bak");
+       },
+       "KORVANEL.BAK is damaged; your courses in KORVANEL.DAT are untouched."},
+      {"a help index without the topic",
+       [&] {
+         platform.dir.writeFile("korvanel.idx", "1,\"OTHER TOPIC\",\"keys\"\r\n");
+         findHelpIndexEntry(files, "MAIN MENU");
+       },
+       "Leave KORVANEL and delete KORVANEL.IDX: korvanel copies it in anew."},
+      {"no file named", [] { throw KorvanelError(errnum::inputPastEnd, loc::unknown); },
+       "General advice."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      c.fail();
+      ADD_FAILURE() << "no error";
+    } catch (const KorvanelError& e) {
+      ASSERT_EQ(e.number(), errnum::inputPastEnd) << e.what();
+      platform.keyboard.pressPlain(key::escape);
+      reportError(state, e.number(), e.location(), adviceFor(e));
+      EXPECT_EQ(centredAt(10, 22), "A file ended too soon.") << platform.screen.dump();
+      EXPECT_EQ(centredAt(11, std::string_view(c.advice).size()), c.advice)
+          << platform.screen.dump();
+      EXPECT_LE(std::string_view(c.advice).size(), kMaxErrorLineLength);
+    }
+  }
+  // Another error about a named file keeps its own entry's advice.
+  platform.keyboard.pressPlain(key::escape);
+  reportError(
+      state, errnum::diskFull, loc::archiveAppend,
+      adviceFor(KorvanelError(errnum::diskFull, loc::archiveAppend).inFile("korvanel.arc")));
+  EXPECT_EQ(centredAt(11, 17), "Please report it.");
 }
 
 TEST_F(ErrorReport, NineCharacterLinesGiveAnElevenColumnBox) {
