@@ -42,6 +42,9 @@ struct ErrorReportState {
 // the record-file layer when a load failed part-way or the file is over capacity.
 struct DataWriteGuard {
   std::string reason;
+  // How many courses the file holds when that is more than the table takes (0 otherwise),
+  // so the start-up can say how many are kept and how to come under the limit.
+  int coursesInFile = 0;
   bool blocked() const { return !reason.empty(); }
 };
 

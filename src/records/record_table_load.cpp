@@ -79,12 +79,16 @@ namespace {
 struct DataFileCount {
   int count = 0;  // records to load, never more than the capacity
   bool overCapacity = false;
+  // Over capacity: the courses the whole file holds; 0 when damaged data follow some of
+  // them, so that their number is not known.
+  int coursesInFile = 0;
   bool damagedAfterMark = false;
   std::optional<KorvanelError> damage;  // the data end inside the record after them
 };
 
-// Counts the records (never past the capacity, so a file of any size costs no more than
-// its first records) with the running count on screen.
+// Counts the records to load (never past the capacity) with the running count on screen.
+// Over the capacity, the rest is counted as it streams past, never held, so the user
+// learns how many courses the file keeps beyond those loaded.
 DataFileCount countDataFile(ProgramState& state) {
   DataFileCount out;
   RecordFileReader counter(state.platform.files, kDataFileName, loc::loadRecordTable);
@@ -96,10 +100,16 @@ DataFileCount countDataFile(ProgramState& state) {
   if (read.kind == RecordRead::Kind::Broken) {
     // The records before it are loaded all the same, and the error still goes to the
     // trap once they are.
-    out.damage = KorvanelError(errnum::inputPastEnd, loc::loadRecordTable, std::string(read.fault));
+    out.damage = KorvanelError(errnum::inputPastEnd, loc::loadRecordTable, std::string(read.fault))
+                     .inFile(kDataFileName);
   } else {
     out.overCapacity = !counter.atEnd();
     out.damagedAfterMark = !out.overCapacity && counter.damagedAfterEndMark();
+  }
+  if (out.overCapacity) {
+    int total = out.count;
+    while ((read = counter.tryNext()).isRecord()) ++total;
+    if (read.kind != RecordRead::Kind::Broken) out.coursesInFile = total;
   }
   return out;
 }
@@ -110,6 +120,10 @@ std::optional<std::string> incompleteLoadReason(const ProgramState& state,
                                                 const DataFileCount& counted, bool itemsCut) {
   const std::string capacity = std::to_string(state.records.recordCapacity);
   if (itemsCut) return itemCutReason();
+  if (counted.overCapacity && counted.coursesInFile > 0)
+    return "it holds " + std::to_string(counted.coursesInFile) + " courses; only the first " +
+           capacity + " were loaded.";
+  // Damaged data after the first courses: how many courses there are is not known.
   if (counted.overCapacity)
     return "it holds more than " + capacity + " records; only the first " + capacity +
            " were loaded.";
@@ -155,6 +169,7 @@ void loadRecordTable(ProgramState& state) {
     // backup.
     if (auto reason = incompleteLoadReason(state, counted, reader.itemsCut())) {
       state.dataWriteGuard.reason = std::move(*reason);
+      state.dataWriteGuard.coursesInFile = counted.coursesInFile;
     } else {
       wholeFileLoaded = true;
     }

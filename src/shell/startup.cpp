@@ -184,12 +184,27 @@ void loadDataFile(ProgramState& state) {
 // the user knows why changes to it are refused in this run.
 void noticeIncompleteLoad(ProgramState& state) {
   if (!state.dataWriteGuard.blocked()) return;
-  const std::vector<std::string> lines = {
-      "KORVANEL will not change the data file in this run:",
-      state.dataWriteGuard.reason,
-      "Every course in the file stays as it is; viewing,",
-      "totals and reports still work.",
-  };
+  const int held = state.dataWriteGuard.coursesInFile;
+  const std::string limit = std::to_string(state.records.recordCapacity);
+  const std::vector<std::string> lines =
+      held > state.records.recordCapacity
+          ? std::vector<std::string>{
+                "KORVANEL.DAT holds " + std::to_string(held) + " courses; KORVANEL works with at most " +
+                    limit + ".",
+                "The first " + limit + " are shown, for viewing, totals and reports.",
+                "All " + std::to_string(held) + " are kept safe: KORVANEL changes nothing in the file",
+                "until it holds " + limit + " courses or fewer.",
+                "",
+                "To get there, leave KORVANEL and move older courses to the archive",
+                "with the command   korvanel archive --before MM/DD/YYYY",
+                "or delete courses from KORVANEL.DAT with a text editor.",
+            }
+          : std::vector<std::string>{
+                "KORVANEL will not change the data file in this run:",
+                state.dataWriteGuard.reason,
+                "Every course in the file stays as it is; viewing,",
+                "totals and reports still work.",
+            };
   showNotice(state, lines);
   waitForKey(state, 17);
 }

@@ -205,10 +205,13 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     int error;
     int count;
     std::string reason;
+    int coursesInFile = 0;
   };
   const Case cases[] = {
       {"over capacity", fileOf(305), 0, 300,
-       "it holds more than 300 records; only the first 300 were loaded."},
+       "it holds 305 courses; only the first 300 were loaded.", 305},
+      {"far over capacity", fileOf(1000), 0, 300,
+       "it holds 1000 courses; only the first 300 were loaded.", 1000},
       {"an item too long to keep", "\"" + std::string(5000, 'x') + "\"" + fileOf(1).substr(4), 0, 1,
        "an item in it is longer than 4096 characters."},
       // The records before the damage are loaded; the error still goes to the trap.
@@ -218,8 +221,9 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
        "loading it stopped with error 62 at 3110."},
       {"data after an end-of-file mark", fileOf(3) + "\x1a" + fileOf(2), 0, 3,
        "its records end at a Ctrl-Z mark with more data after it."},
-      // Any size takes the over-capacity path without reading the file whole.
-      {"far over capacity", fileOf(300) + std::string(17u << 20, ' ') + "x", 0, 300,
+      // Beyond the capacity the file is counted as a stream, at any size; damaged data
+      // there leave the number of courses untold, but nothing of the file is lost either.
+      {"over capacity, then damaged", fileOf(300) + std::string(17u << 20, ' ') + "x", 0, 300,
        "it holds more than 300 records; only the first 300 were loaded."},
   };
   for (const auto& c : cases) {
@@ -229,6 +233,7 @@ TEST_F(RecordFilesTest, AnIncompleteLoadKeepsTheBackupAndTheDataFile) {
     EXPECT_EQ(loadError(), c.error) << c.what;
     EXPECT_EQ(state.records.recordCount(), c.count) << c.what;
     EXPECT_EQ(state.dataWriteGuard.reason, c.reason) << c.what;
+    EXPECT_EQ(state.dataWriteGuard.coursesInFile, c.coursesInFile) << c.what;
     EXPECT_EQ(dir.readFile("korvanel.bak"), "good backup\r\n") << c.what;
 
     tp.keyboard.type("xyz");
@@ -308,8 +313,7 @@ TEST_F(RecordFilesTest, AFinalEndOfFileMarkLoadsTheWholeFile) {
 TEST_F(RecordFilesTest, OverCapacityNamesTheReasonWhenAChangeIsRefused) {
   dir.writeFile("korvanel.dat", fileOf(305));
   ASSERT_EQ(loadError(), 0);
-  EXPECT_EQ(state.dataWriteGuard.reason,
-            "it holds more than 300 records; only the first 300 were loaded.");
+  EXPECT_EQ(state.dataWriteGuard.reason, "it holds 305 courses; only the first 300 were loaded.");
   EXPECT_EQ(state.records.entries.back().record, course(300));
 
   tp.speaker.tones.clear();
@@ -317,8 +321,7 @@ TEST_F(RecordFilesTest, OverCapacityNamesTheReasonWhenAChangeIsRefused) {
   EXPECT_FALSE(dataFileWritable(state));
   EXPECT_NE(trimmedRow(tp.screen, 9).find("The data file cannot be changed in this run:"),
             std::string::npos);
-  EXPECT_NE(trimmedRow(tp.screen, 10)
-                .find("it holds more than 300 records; only the first 300 were loaded."),
+  EXPECT_NE(trimmedRow(tp.screen, 10).find("it holds 305 courses; only the first 300 were loaded."),
             std::string::npos);
   EXPECT_NE(trimmedRow(tp.screen, 11).find("Viewing, totals and reports still work."),
             std::string::npos);

@@ -391,8 +391,15 @@ TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchang
   prepareReadyDirectory(305);
   dismissTitle();
   ASSERT_TRUE(runUntilScriptEnds(state));
-  EXPECT_TRUE(screenShows("will not change the data file in this run")) << screenDump();
-  EXPECT_TRUE(screenShows("more than 300 records"));
+  // How many the file holds, that all are kept and nothing changes until it holds 300 or
+  // fewer, and the two ways to get there.
+  for (const char* text :
+       {"KORVANEL.DAT holds 305 courses; KORVANEL works with at most 300.",
+        "All 305 are kept safe: KORVANEL changes nothing in the file",
+        "until it holds 300 courses or fewer.", "korvanel archive --before MM/DD/YYYY",
+        "or delete courses from KORVANEL.DAT with a text editor."}) {
+    EXPECT_TRUE(screenShows(text)) << text << "\n" << screenDump();
+  }
   EXPECT_FALSE(mainMenuShown());
   EXPECT_EQ(state.records.recordCount(), 300);
 
