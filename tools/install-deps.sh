@@ -11,6 +11,7 @@ packages=(
   tmux clang libclang-rt-14-dev
   strace
   less
+  python3
   man-db
   llvm-14
   lintian
