@@ -66,8 +66,14 @@ cleanup() {
 trap cleanup EXIT
 
 # A suite that starts many runs installs once and names that install here.
+# Otherwise each journey has an install of its own, which it may change: made from the
+# build, or copied from the install KORVANEL_E2E_INSTALL_FROM names (a user without
+# write access to the build tree runs the journeys that way).
 if [ -n "${KORVANEL_E2E_PREFIX:-}" ]; then
   prefix="$KORVANEL_E2E_PREFIX"
+elif [ -n "${KORVANEL_E2E_INSTALL_FROM:-}" ]; then
+  prefix="$work/prefix"
+  cp -R "$KORVANEL_E2E_INSTALL_FROM" "$prefix"
 else
   prefix="$work/prefix"
   cmake --install "$build" --prefix "$prefix" >/dev/null
