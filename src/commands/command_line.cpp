@@ -263,14 +263,20 @@ std::string dataDirectory(const std::vector<std::string>& operands, const Comman
 }
 
 std::string fileErrorText(const KorvanelError& error) {
-  // The message is "error N at L: PATH[: reason]"; the path part is what the user knows,
-  // and a reason given there is more exact than the number's.
+  // The message is "error N at L: [PATH][: detail]"; the path is what the user knows, and
+  // a detail given there is more exact than the number's reason. A failure that carries
+  // only the program's name of its file gets that name in front.
   std::string_view what = error.what();
   const std::size_t colon = what.find(": ");
-  const std::string subject =
-      colon == std::string_view::npos ? "" : std::string(what.substr(colon + 2));
+  std::string subject = colon == std::string_view::npos ? "" : std::string(what.substr(colon + 2));
+  if (!error.file().empty() && subject.find('/') == std::string::npos) {
+    subject = error.file() + (subject.empty() ? "" : ": " + subject);
+  }
   const std::string number = " (error " + std::to_string(error.number()) + ")";
-  if (subject.find(": ") != std::string::npos) return subject + number;
+  // A damaged record file's detail says where the grammar broke, not what that means.
+  const bool detailed =
+      subject.find(": ") != std::string::npos && error.number() != errnum::inputPastEnd;
+  if (detailed) return subject + number;
   return (subject.empty() ? "" : subject + ": ") + reasonOf(error.number()) + number;
 }
 

@@ -140,7 +140,9 @@ TEST(ExportOutput, AMissingOrDamagedSourceFailsTheRun) {
   dir.writeFile(kDataFileName, "\"01\",\"02\",\"2020\",\"Cut");
   r = runVerb("export", {dir.path().string()});
   EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.err, "korvanel.dat: ")) << r.err;
   EXPECT_TRUE(contains(r.err, "the file ends inside a course")) << r.err;
+  EXPECT_TRUE(contains(r.err, "(error 62)")) << r.err;
 }
 
 }  // namespace
