@@ -27,7 +27,6 @@ stop_scheduler() {
     scheduler_pid=""
   fi
 }
-trap 'stop_scheduler; cleanup' EXIT
 
 # Starts the scheduler in the foreground of a background job and waits until it answers.
 # $1, when given, is more configuration for the scheduler.
@@ -44,7 +43,13 @@ start_scheduler() {
   # helpers, and a backend folder holding only the capture backend.
   ln -s /usr/lib/cups/daemon "$cups/bin/daemon"
   ln -s /usr/lib/cups/notifier "$cups/bin/notifier"
-  mkdir -p "$cups/bin/filter"
+  # The system's filters and its IPP backend serve the driverless queue.
+  ln -s /usr/lib/cups/filter "$cups/bin/filter"
+  ln -s /usr/lib/cups/backend/ipp "$cups/bin/backend/ipp"
+  # A scheduler run by root runs the filters as user lp: they write temporary files and
+  # read the spooled documents below the journey's directory.
+  chmod 1777 "$cups/tmp"
+  chmod o+x "$work" "$cups"
   cat > "$cups/bin/backend/capture" <<SCRIPT
 #!/bin/sh
 # Without arguments a backend names the devices it offers.
@@ -54,8 +59,24 @@ if [ \$# -eq 0 ]; then echo 'direct capture "Unknown" "Capture"'; exit 0; fi
 if [ \$# -ge 6 ]; then cat "\$6"; else cat; fi > "$cups/jobs/\$1.part" || exit 1
 mv "$cups/jobs/\$1.part" "$cups/jobs/\$1"
 SCRIPT
+  # A backend that fails as $cups/fault-mode says: "exitN" ends with the backend exit
+  # code N, "media-empty" reports the printer out of paper and waits, "slow" takes a
+  # minute; any other mode captures like the capture backend, with the paper back in.
+  cat > "$cups/bin/backend/fault" <<SCRIPT
+#!/bin/sh
+if [ \$# -eq 0 ]; then echo 'direct fault "Unknown" "Fault"'; exit 0; fi
+mode="\$(cat "$cups/fault-mode" 2>/dev/null)"
+case "\$mode" in
+  exit*) exit "\${mode#exit}" ;;
+  media-empty) echo "STATE: +media-empty" >&2; exec sleep 60 ;;
+  slow) exec sleep 60 ;;
+esac
+echo "STATE: -media-empty" >&2
+if [ \$# -ge 6 ]; then cat "\$6"; else cat; fi > "$cups/jobs/\$1.part" || exit 1
+mv "$cups/jobs/\$1.part" "$cups/jobs/\$1"
+SCRIPT
   # Mode 0700: the scheduler runs such a backend as root, so it can write here.
-  chmod 0700 "$cups/bin/backend/capture"
+  chmod 0700 "$cups/bin/backend/capture" "$cups/bin/backend/fault"
   cat > "$cups/cups-files.conf" <<CONF
 ServerRoot $cups/root
 ServerBin $cups/bin
@@ -101,16 +122,92 @@ CONF
     sleep 0.1
   done
   lpstat -r 2>/dev/null | grep -q "scheduler is running" || fail "the scheduler never answered"
-  "$lpadmin" -p capture -E -v capture:/ || fail "the raw queue could not be set up"
+  "$lpadmin" -p capture -E -v capture:/ -m raw 2>/dev/null || fail "the raw queue could not be set up"
   if [ "${no_default:-}" != yes ]; then
     "$lpadmin" -d capture || fail "the queue could not be made the default"
   fi
+}
+
+dbus_pid=""
+printer_pid=""
+stop_driverless_printer() {
+  for pid in "$printer_pid" "$dbus_pid"; do
+    if [ -n "$pid" ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+    fi
+  done
+  printer_pid=""
+  dbus_pid=""
+}
+trap 'stop_driverless_printer; stop_scheduler; cleanup' EXIT
+
+# A current printer that takes PDF and raster images only, on a free port of this
+# machine, added as a user adds one (a driverless queue, `lpadmin -m everywhere`) and
+# made the default. It keeps what it prints in $work/printed. It needs a message bus of
+# its own even with its announcements off.
+start_driverless_printer() {
+  local ippeveprinter dbus_daemon port
+  ippeveprinter="$(sbin_tool ippeveprinter cups-ipp-utils)"
+  sbin_tool ipptool cups-ipp-utils >/dev/null
+  dbus_daemon="$(sbin_tool dbus-daemon dbus-daemon)"
+  mkdir -p "$work/printed" "$work/bus"
+  cat > "$work/bus/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus/socket</listen>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
+  "$dbus_daemon" --config-file="$work/bus/session.conf" --nofork > "$work/bus/out" 2>&1 &
+  dbus_pid=$!
+  wait_until "the message bus did not start" test -S "$work/bus/socket"
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus/socket"
+  export DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
+  port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  "$ippeveprinter" -n localhost -p "$port" -r off -k -d "$work/printed" \
+    -f application/pdf,image/pwg-raster,image/urf,image/jpeg modern > "$work/printed.log" 2>&1 &
+  printer_pid=$!
+  printer_answers() {
+    kill -0 "$printer_pid" 2>/dev/null || fail "the printer ended: $(cat "$work/printed.log")"
+    ipptool -q "ipp://localhost:$port/ipp/print" get-printer-attributes.test 2>/dev/null
+  }
+  wait_until "the printer never answered" printer_answers
+  # The queue's driver is made from what the printer says of itself.
+  "$lpadmin" -p modern -E -v "ipp://localhost:$port/ipp/print" -m everywhere ||
+    fail "the driverless queue could not be set up"
+  # The scheduler makes the driver after lpadmin has returned.
+  has_driver() { lpstat -l -p modern 2>/dev/null | grep -q "Interface: .*modern.ppd"; }
+  wait_until "the driverless queue got no driver" has_driver
+  "$lpadmin" -d modern || fail "the driverless queue could not be made the default"
+}
+
+# Waits for the printer's copy of its first job and prints its file name.
+wait_for_printed() {
+  wait_until "nothing came out of the printer" compgen -G "$work/printed/1-*.pdf" >/dev/null
+  compgen -G "$work/printed/1-*.pdf" | head -1
 }
 
 # Waits for the capture of the first job and prints its file name.
 wait_for_job() {
   wait_until "no job reached the printer" test -f "$cups/jobs/1"
   echo "$cups/jobs/1"
+}
+
+# How many jobs were captured so far.
+captured_jobs() { ls "$cups/jobs" | grep -cv part || true; }
+more_captured_than() { [ "$(captured_jobs)" -gt "$1" ]; }
+
+# Waits for the capture of a job after the $1 captures there were, and prints its name.
+wait_for_next_job() {
+  wait_until "no job reached the printer" more_captured_than "$1"
+  echo "$cups/jobs/$(ls "$cups/jobs" | grep -v part | sort -n | tail -1)"
 }
 
 # Nothing may wait in the queue: the job finished or was never made.
@@ -298,6 +395,135 @@ case "$journey" in
     wait_for "R E P O R T S   M E N U"
     expect_job "$job" printed_defaults.txt
     expect_no_pending_job
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_driverless)
+    # One report, a course name with a code-page-437 "é" in it, to a queue without a
+    # driver and then to the driverless printer: the first gets the bytes, the second a
+    # PDF of the same pages, line for line where the report puts them (column 5 is
+    # 28.8 pt, the fourth line 37.5 pt from the page's corner). Then on A4, the user's
+    # own choice of paper for that printer.
+    start_scheduler
+    start_driverless_printer
+    "$lpadmin" -d capture
+    copy_companions
+    write_options_file
+    LC_ALL=C sed 's/"Patient Safety Culture"/"Caf\x82 Safety Culture"/' "$samples/korvanel.dat" \
+      > "$data/korvanel.dat"
+    start
+    to_main_menu
+    open_printed_report
+    keys Enter
+    job="$(wait_for_job)"
+    wait_for "R E P O R T S   M E N U"
+    LC_ALL=C grep -q $'Caf\x82 Safety' "$job" || fail "the raw queue did not get the code page's byte"
+    "$lpadmin" -d modern
+    keys 2
+    wait_for "Current Print Options"
+    keys Enter
+    pdf="$(wait_for_printed)"
+    wait_for "R E P O R T S   M E N U"
+    expect_no_pending_job
+    font="$(fc-match -f '%{file}' monospace)"
+    /usr/bin/python3 "$(dirname "$0")/pdf_pages.py" "$pdf" "$job" "$font" 612 792 ||
+      fail "the printed pages differ from the report"
+    mkdir -p "$HOME/.cups"
+    echo "Dest modern media=A4" > "$HOME/.cups/lpoptions"
+    rm -f "$work"/printed/*.pdf
+    keys 2
+    wait_for "Current Print Options"
+    keys Enter
+    wait_until "nothing came out of the printer on A4" compgen -G "$work/printed/2-*.pdf" >/dev/null
+    wait_for "R E P O R T S   M E N U"
+    /usr/bin/python3 "$(dirname "$0")/pdf_pages.py" "$(compgen -G "$work/printed/2-*.pdf")" \
+      "$job" "$font" 595 842 || fail "the pages on A4 differ from the report"
+    keys Escape
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  print_faults)
+    # Faults after the job is accepted, one queue whose backend fails as each row says:
+    # the error box names the fault, no job is left in the queue, and the next report
+    # prints once the fault is mended.
+    start_scheduler
+    "$lpadmin" -p fault -E -v fault:/ -m raw 2>/dev/null || fail "the fault queue could not be set up"
+    "$lpadmin" -d fault
+    start_on_samples
+    # mode | what the report must say | the row's mend
+    while IFS='|' read -r mode report mend; do
+      echo "$mode" > "$cups/fault-mode"
+      open_printed_report
+      keys Enter
+      if [ "$mode" = slow ]; then
+        # Cancelled at the printer while it prints.
+        wait_for "Press ESC to Stop Waiting"
+        wait_until "the job never reached the printer" sh -c "lpstat -o | grep -q fault"
+        cancel -a fault
+      fi
+      wait_for "E R R O R"
+      screen | grep -qF "(Report Error  $report )" || fail "$mode: the error box does not show $report"
+      expect_no_pending_job
+      keys Escape
+      wait_for "M A I N   M E N U"
+      echo capture > "$cups/fault-mode"
+      [ "$mend" != enable ] || "$cupsenable" fault
+      before="$(captured_jobs)"
+      open_printed_report
+      keys Enter
+      job="$(wait_for_next_job "$before")"
+      wait_for "R E P O R T S   M E N U"
+      expect_job "$job" printed_defaults.txt
+      expect_no_pending_job
+      keys Escape
+      wait_for "M A I N   M E N U"
+    done <<'ROWS'
+exit1|25  at  712|
+exit3|25  at  712|
+exit4|68  at  711|enable
+exit5|25  at  713|
+media-empty|27  at  707|
+slow|25  at  713|
+ROWS
+    [ "$(captured_jobs)" = 6 ] || fail "not every row ran: $(captured_jobs) reports printed"
+    leave_from_menu
+    ;;
+  print_service_silent)
+    # A service that takes the connection and never answers: the box says what the
+    # program waits for within half a second, ESC ends the wait, and the error box then
+    # stays until ESC is pressed after it.
+    mkdir -p "$work/home"
+    export HOME="$work/home" CUPS_SERVER="$work/silent.sock"
+    unset PRINTER LPDEST
+    /usr/bin/python3 -c '
+import socket, sys
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+server.listen(8)
+held = []
+while True:
+    held.append(server.accept())
+' "$CUPS_SERVER" &
+    silent_pid=$!
+    trap 'kill "$silent_pid" 2>/dev/null || true; wait "$silent_pid" 2>/dev/null || true; stop_driverless_printer; stop_scheduler; cleanup' EXIT
+    wait_until "the silent service did not start" test -S "$CUPS_SERVER"
+    start_on_samples
+    open_printed_report
+    started="$(date +%s%N)"
+    keys Enter
+    wait_for "Looking for the printer"
+    waited=$((($(date +%s%N) - started) / 1000000))
+    [ "$waited" -le 500 ] || fail "the wait box took $waited ms to show"
+    screen_shows "Press ESC to Stop Waiting" || fail "the wait box does not say how to stop"
+    # A key other than ESC is dropped; ESC ends the wait.
+    keys x
+    sleep 0.3
+    keys Escape
+    wait_for "E R R O R"
+    screen | grep -qF "(Report Error  24  at  706 )" || fail "the error box does not show 24 at 706"
+    sleep 1
+    screen_shows "E R R O R" || fail "the error box went away without a key"
     keys Escape
     wait_for "M A I N   M E N U"
     leave_from_menu

@@ -765,10 +765,16 @@ TEST(CupsPrinter, EachJobStateAndPrinterReasonHasItsVerdict) {
        false,
        PrinterFailure::PaperJam},
       {"door-open",
-       {.jobState = 3, .printerReasons = {"door-open"}},
+       {.jobState = 5, .printerReasons = {"door-open"}},
        DocumentKind::Raw,
        false,
        PrinterFailure::DoorOpen},
+      // Before the job prints, the printer's reasons may be an earlier job's.
+      {"media-empty before the job prints",
+       {.jobState = 3, .printerReasons = {"media-empty"}},
+       DocumentKind::Raw,
+       false,
+       {}},
       {"offline",
        {.jobState = 5, .printerReasons = {"offline-report"}},
        DocumentKind::Raw,
@@ -806,6 +812,11 @@ TEST(CupsPrinter, EachJobStateAndPrinterReasonHasItsVerdict) {
       EXPECT_FALSE(verdict.activity.empty());
     }
   }
+  // A job's own state is the service's word; a printer's fault may be left from before.
+  EXPECT_FALSE(terminal::judgeJob({.jobState = 7}, DocumentKind::Text).fromPrinter);
+  EXPECT_TRUE(
+      terminal::judgeJob({.jobState = 5, .printerReasons = {"media-jam"}}, DocumentKind::Text)
+          .fromPrinter);
   const terminal::JobVerdict printing =
       terminal::judgeJob({.jobState = 5, .impressions = 2}, DocumentKind::Text);
   EXPECT_EQ(printing.activity, "Printing: 2 pages done . . .");

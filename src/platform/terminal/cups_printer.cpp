@@ -28,6 +28,8 @@ constexpr int kConnectAttemptMs = 250;
 constexpr milliseconds kFollowPause{250};
 // A printer the service keeps trying to reach for this long is off line.
 constexpr auto kConnectingGrace = std::chrono::seconds(15);
+// A fault the printer reports counts once it has lasted this long (see JobVerdict).
+constexpr auto kPrinterFaultGrace = std::chrono::milliseconds(1500);
 // A cancel after a failure is a courtesy to the queue, not worth a long wait.
 constexpr double kCancelSeconds = 5.0;
 
@@ -477,8 +479,11 @@ class CupsJob : public PrintJob {
   // Follows the job until the printer has it, a fault, or the user stops waiting.
   JobEnd follow() {
     std::string activity = "Waiting for the printer . . .";
-    // When the service began trying to reach the printer; the epoch while it is not.
+    // Since when the service has been trying to reach the printer, and since when the
+    // printer has reported the fault in `lasting`; the epoch while it does not.
     SteadyClock::time_point connectingSince{};
+    SteadyClock::time_point faultSince{};
+    PrinterFailure lasting = PrinterFailure::Refused;
     for (;;) {
       wait_.before(activity);
       JobStatus status;
@@ -489,7 +494,16 @@ class CupsJob : public PrintJob {
         fail(classify(wait_, http_.get(), otherwise));
       }
       const JobVerdict verdict = judgeJob(status, kind_);
-      if (verdict.fault) fail(*verdict.fault);
+      const auto now = SteadyClock::now();
+      if (verdict.fault && !verdict.fromPrinter) fail(*verdict.fault);
+      if (!verdict.fault) {
+        faultSince = {};
+      } else if (faultSince == SteadyClock::time_point{} || lasting != *verdict.fault) {
+        faultSince = now;
+        lasting = *verdict.fault;
+      } else if (now - faultSince >= kPrinterFaultGrace) {
+        fail(lasting);
+      }
       if (verdict.completed) {
         ended_ = true;
         return JobEnd::Completed;
@@ -497,8 +511,8 @@ class CupsJob : public PrintJob {
       if (!verdict.connecting) {
         connectingSince = {};
       } else if (connectingSince == SteadyClock::time_point{}) {
-        connectingSince = SteadyClock::now();
-      } else if (SteadyClock::now() - connectingSince > kConnectingGrace) {
+        connectingSince = now;
+      } else if (now - connectingSince > kConnectingGrace) {
         fail(PrinterFailure::PrinterOffline);
       }
       activity = verdict.activity;
@@ -574,8 +588,14 @@ JobVerdict judgeJob(const JobStatus& status, DocumentKind kind) {
     default:
       break;
   }
+  // A stopped queue never gets to the job; the printer's own reasons speak of this job
+  // only while it prints, before that they may be left from an earlier one.
   const auto& reasons = status.printerReasons;
-  if (hasReason(reasons, "media-empty") || hasReason(reasons, "media-needed")) {
+  if (status.printerState == IPP_PSTATE_STOPPED || hasReason(reasons, "paused")) {
+    verdict.fault = PrinterFailure::QueueStopped;
+  } else if (status.jobState != IPP_JSTATE_PROCESSING) {
+    // Waiting for its turn.
+  } else if (hasReason(reasons, "media-empty") || hasReason(reasons, "media-needed")) {
     verdict.fault = PrinterFailure::OutOfPaper;
   } else if (hasReason(reasons, "media-jam")) {
     verdict.fault = PrinterFailure::PaperJam;
@@ -583,10 +603,12 @@ JobVerdict judgeJob(const JobStatus& status, DocumentKind kind) {
     verdict.fault = PrinterFailure::DoorOpen;
   } else if (hasReason(reasons, "offline")) {
     verdict.fault = PrinterFailure::PrinterOffline;
-  } else if (status.printerState == IPP_PSTATE_STOPPED || hasReason(reasons, "paused")) {
-    verdict.fault = PrinterFailure::QueueStopped;
   }
-  if (verdict.fault) return verdict;
+  if (verdict.fault) {
+    verdict.fromPrinter = true;
+    verdict.activity = "The printer reports a problem . . .";
+    return verdict;
+  }
 
   verdict.connecting = hasReason(reasons, "connecting-to-device");
   if (status.jobState == IPP_JSTATE_PROCESSING) {

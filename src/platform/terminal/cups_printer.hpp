@@ -53,12 +53,16 @@ struct JobStatus {
 struct JobVerdict {
   bool completed = false;
   std::optional<PrinterFailure> fault;
+  // The fault is read off the printer's state, which a backend may have left from an
+  // earlier job until its next job clears it: it counts once it lasts.
+  bool fromPrinter = false;
   bool connecting = false;  // the service is still trying to reach the printer
   std::string activity;     // what the printer is doing, for the progress box
 };
 
 // The job's state first (a completed job is a success unless the printer refused it, which
-// a raw queue cannot tell), then the printer's faults, then a stopped queue.
+// a raw queue cannot tell), then, while the job prints, the printer's faults, then a
+// stopped queue.
 JobVerdict judgeJob(const JobStatus& status, DocumentKind kind);
 
 // The part of the document that can go now: `held` (the bytes kept back from the last
