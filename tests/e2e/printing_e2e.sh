@@ -69,7 +69,7 @@ mode="\$(cat "$cups/fault-mode" 2>/dev/null)"
 case "\$mode" in
   exit*) exit "\${mode#exit}" ;;
   media-empty) echo "STATE: +media-empty" >&2; exec sleep 60 ;;
-  slow) exec sleep 60 ;;
+  slow) echo "PAGE: 1 1" >&2; exec sleep 60 ;;
 esac
 echo "STATE: -media-empty" >&2
 if [ \$# -ge 6 ]; then cat "\$6"; else cat; fi > "$cups/jobs/\$1.part" || exit 1
@@ -171,7 +171,9 @@ CONF
   export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/bus/socket"
   export DBUS_SYSTEM_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS"
   port="$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
-  "$ippeveprinter" -n localhost -p "$port" -r off -k -d "$work/printed" \
+  # It prints through a command that ends at once (without one it takes 5 to 15 seconds
+  # a job), keeping each job's document.
+  "$ippeveprinter" -n localhost -p "$port" -r off -k -c /bin/true -d "$work/printed" \
     -f application/pdf,image/pwg-raster,image/urf,image/jpeg modern > "$work/printed.log" 2>&1 &
   printer_pid=$!
   printer_answers() {
@@ -487,6 +489,19 @@ media-empty|27  at  707|
 slow|25  at  713|
 ROWS
     [ "$(captured_jobs)" = 6 ] || fail "not every row ran: $(captured_jobs) reports printed"
+    # ESC while a slow printer prints: the wait ends, the job stays with the service.
+    echo slow > "$cups/fault-mode"
+    open_printed_report
+    keys Enter
+    wait_for "Printing: 1 page done"
+    keys Escape
+    wait_for "No Longer Waiting: the Report Stays in the Printer's Queue"
+    [ -n "$(lpstat -o)" ] || fail "the job left to the service is not in the queue"
+    keys x
+    wait_for "R E P O R T S   M E N U"
+    cancel -a fault
+    keys Escape
+    wait_for "M A I N   M E N U"
     leave_from_menu
     ;;
   print_service_silent)
