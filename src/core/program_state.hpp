@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/filter_settings.hpp"
@@ -52,6 +53,14 @@ struct DataWriteGuard {
 // for other programs, which read it in the user's encoding.
 enum class ReportEncoding { cp437, utf8 };
 
+// The record files as the program last read or wrote them, so that a change another
+// program made meanwhile is found before a write would overwrite it. Nothing: not known
+// (never read in this run), and then not checked.
+struct RecordFilesSeen {
+  std::optional<FileIdentity> data;
+  std::optional<FileIdentity> archive;
+};
+
 // Everything program-wide, for the whole run. One object, passed by reference; tests
 // build a fresh one on the test platform.
 struct ProgramState {
@@ -63,6 +72,7 @@ struct ProgramState {
   ProgramOptions options;
   RecordTable records;
   DataWriteGuard dataWriteGuard;
+  RecordFilesSeen filesSeen;
   bool dataFileEmpty = true;
   bool archiveFileEmpty = true;
   FilterSettings filters;

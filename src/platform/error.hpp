@@ -54,8 +54,9 @@ class KorvanelError : public std::runtime_error {
   // survive a power cut), or an append was synced but its close failed. A message must
   // then not say that the file was left as it was.
   bool changeInPlace() const { return changeInPlace_; }
-  KorvanelError& markChangeInPlace() {
-    changeInPlace_ = true;
+  // False takes the mark back, for a change that has been undone since.
+  KorvanelError& markChangeInPlace(bool inPlace = true) {
+    changeInPlace_ = inPlace;
     return *this;
   }
 
@@ -75,12 +76,21 @@ class KorvanelError : public std::runtime_error {
     return *this;
   }
 
+  // A failed append could not be cut back to the file's old length either: part of what
+  // was to be appended is left at the file's end.
+  bool endDamaged() const { return endDamaged_; }
+  KorvanelError& markEndDamaged() {
+    endDamaged_ = true;
+    return *this;
+  }
+
  private:
   int number_;
   int location_;
   bool changeInPlace_ = false;
   std::string advice_;
   std::string file_;
+  bool endDamaged_ = false;
 };
 
 // Maps an errno value to the program's error number.

@@ -22,6 +22,7 @@ inline constexpr int startupOptionsCheck = 1110;
 inline constexpr int startupCompanionCheck = 1112;
 inline constexpr int startupBackupCheck = 1114;
 inline constexpr int startupRestore = 1116;
+inline constexpr int startupRecoverMove = 1118;
 inline constexpr int mainMenu = 1200;
 inline constexpr int loadOptions = 1300;
 inline constexpr int saveOptions = 1310;
@@ -74,6 +75,7 @@ inline constexpr int deleteReplaceData = 3630;
 inline constexpr int archiveAppend = 3640;
 inline constexpr int archiveReplaceData = 3642;
 inline constexpr int archiveCheck = 3644;
+inline constexpr int archiveJournal = 3646;
 
 // The screen and text-file reports (the filters, the quick totals and the reports menu
 // read or write no file)

@@ -35,6 +35,36 @@ std::unique_ptr<FileStream> Files::openStream(std::string_view name, int locatio
   return std::make_unique<PiecewiseStream>(*this, std::string(name), location);
 }
 
+std::optional<FileIdentity> Files::identify(std::string_view name, int location) {
+  if (!exists(name)) return std::nullopt;
+  auto stream = openStream(name, location);
+  FileIdentity identity;
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  char buffer[65536];
+  while (std::size_t n = stream->read(buffer, sizeof buffer)) {
+    identity.size += static_cast<long long>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      hash = (hash ^ static_cast<unsigned char>(buffer[i])) * 1099511628211ull;
+    }
+  }
+  identity.modified = static_cast<long long>(hash);
+  return identity;
+}
+
+void Files::truncate(std::string_view name, long long length, int location) {
+  auto stream = openStream(name, location);
+  std::string content;
+  char buffer[65536];
+  while (std::size_t n = stream->read(buffer, sizeof buffer)) content.append(buffer, n);
+  if (static_cast<long long>(content.size()) <= length) return;
+  content.resize(static_cast<std::size_t>(length));
+  replace(name, content, location);
+}
+
+void Files::requireWritable(std::string_view name, int location) {
+  readAt(name, 0, 0, location);
+}
+
 void Files::copy(std::string_view source, std::string_view target, int location) {
   auto stream = openStream(source, location);
   std::string content;

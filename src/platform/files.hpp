@@ -1,12 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace korvanel {
+
+// What tells one version of a file from another without reading it: the device and
+// inode it lives on, its size and its modification time. Another program that deletes,
+// rewrites, appends to or cuts the file changes at least one of them.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  long long size = 0;
+  long long modified = 0;  // nanoseconds
+  bool operator==(const FileIdentity&) const = default;
+};
 
 // An open file read from its start, piece by piece, so that a file of any size can be
 // read without holding it in memory. Closed with the object.
@@ -54,9 +66,24 @@ class Files {
   // This default holds the copy in memory; the real file system streams it.
   virtual void copy(std::string_view source, std::string_view target, int location);
 
-  // Appends all or nothing. A file that does not end with CR LF gets one first, so the
-  // old last line stays whole.
+  // Appends all or nothing to an existing file (a missing one is never created: 53). A
+  // file that does not end with CR LF gets one first, so the old last line stays whole.
+  // When a failed append cannot be cut back either, the error is marked endDamaged.
   virtual void append(std::string_view name, std::string_view content, int location) = 0;
+
+  // The file's identity (a link's target's), or nothing when no file has the name. This
+  // default, for files that live elsewhere than on a disk, stands for the content by its
+  // size and a hash of it.
+  virtual std::optional<FileIdentity> identify(std::string_view name, int location);
+
+  // Cuts the file back to `length` bytes, synced; a file no longer than that is left alone.
+  // This default rewrites it through replace.
+  virtual void truncate(std::string_view name, long long length, int location);
+
+  // Throws, as a write would, when the file could not be written: missing, not a plain
+  // file, read-only, or (for a replace) in a directory where no file can be created. Lets
+  // a change of two files refuse before it writes either.
+  virtual void requireWritable(std::string_view name, int location);
 
   // Creates an empty file when none exists; an existing file is never touched.
   virtual void createIfMissing(std::string_view name, int location) = 0;

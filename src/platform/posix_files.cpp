@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -37,7 +38,7 @@ constexpr std::size_t kPieceSize = 65536;
 // A file its owner made read-only stays as it is, as the read-only attribute of the
 // system the files come from kept it: the rename of a replace passes over the file's own
 // permissions (and root's open passes over them as well), so they are asked first.
-void requireWritable(const std::string& path, mode_t mode, int location) {
+void requirePermitsWriting(const std::string& path, mode_t mode, int location) {
   if ((mode & 0222) == 0) fail(EACCES, location, path);
   if (::access(path.c_str(), W_OK) != 0) fail(errno, location, path);
 }
@@ -210,6 +211,24 @@ std::string temporaryNameFor(const std::string& target) {
   return name;
 }
 
+std::string directoryOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where a write of `path` must go: the file itself, or the file a symbolic link in its
+// place leads to, so that the link (a user's data kept in another folder) stays a link.
+std::string resolveLinks(const std::string& path, int location) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) fail(errno, location, path);
+  std::string target(resolved);
+  std::free(resolved);
+  return target;
+}
+
 }  // namespace
 
 PosixFiles::PosixFiles(std::string directory) : directory_(std::move(directory)) {
@@ -323,15 +342,14 @@ bool PosixFiles::fsyncRetrying(int fd) {
   }
 }
 
-void PosixFiles::syncDirectory(int location) {
+void PosixFiles::syncDirectory(const std::string& directory, int location) {
   // Called only once a change is in the directory: whatever fails here, the change is in
   // place and only its surviving a power cut is in doubt. The number is the device error
   // whatever errno says, since "disk full" would claim that nothing was written.
   auto inPlace = [&]() {
-    throw KorvanelError(errnum::deviceIo, location, directory_ + ": not synced")
-        .markChangeInPlace();
+    throw KorvanelError(errnum::deviceIo, location, directory + ": not synced").markChangeInPlace();
   };
-  FileDescriptor dir(openRetrying(directory_, O_RDONLY | O_DIRECTORY));
+  FileDescriptor dir(openRetrying(directory, O_RDONLY | O_DIRECTORY));
   if (dir.get() < 0) inPlace();
   if (!fsyncRetrying(dir.get())) {
     // Some file systems cannot sync a directory at all; that is no failure of ours.
@@ -340,14 +358,16 @@ void PosixFiles::syncDirectory(int location) {
   }
 }
 
-void PosixFiles::replaceWith(const std::string& target, int location,
+void PosixFiles::replaceWith(const std::string& givenTarget, int location,
                              const std::function<bool(int)>& writeContent) {
+  const std::string target = resolveLinks(givenTarget, location);
+  const std::string directory = directoryOf(target);
   struct stat old {};
   bool hadOld = ::stat(target.c_str(), &old) == 0;
   if (hadOld && !S_ISREG(old.st_mode)) failNotPlain(location, target);
-  if (hadOld) requireWritable(target, old.st_mode, location);
+  if (hadOld) requirePermitsWriting(target, old.st_mode, location);
 
-  const std::string temporary = pathOf(temporaryNameFor(target));
+  const std::string temporary = directory + "/" + temporaryNameFor(target);
   // 0666 here lets the kernel apply the umask to a new file. A leftover of the same name
   // is from a run that was killed: it is removed (unlink never follows a link, and
   // refuses a directory) and the exclusive create tried once more.
@@ -379,7 +399,7 @@ void PosixFiles::replaceWith(const std::string& target, int location,
   }
   // The new content is in place; a failure here is still reported, because the rename
   // might not survive a power cut.
-  syncDirectory(location);
+  syncDirectory(directory, location);
 }
 
 void PosixFiles::replace(std::string_view name, std::string_view content, int location) {
@@ -404,24 +424,13 @@ void PosixFiles::copy(std::string_view source, std::string_view target, int loca
 }
 
 void PosixFiles::append(std::string_view name, std::string_view content, int location) {
-  std::string diskName = diskNameFor(name, location);
-  std::string path = pathOf(diskName);
-
-  bool created = false;
+  const std::string path = pathOf(diskNameFor(name, location));
+  // Never O_CREAT: a data file that another program removed must not come back holding
+  // only the new record, to be taken for the whole file at the next start.
   struct stat info {};
-  int rawFd = -1;
-  try {
-    rawFd = openPlainFile(path, O_RDWR, location, info);
-  } catch (const KorvanelError& e) {
-    if (e.number() != errnum::fileNotFound) throw;
-    rawFd = openRetrying(path, O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (rawFd < 0) fail(errno, location, path);
-    created = true;
-  }
-  FileDescriptor fd(rawFd);
-  // The status from the open; a file just created has none to ask.
-  const off_t oldLength = created ? 0 : info.st_size;
-  if (!created) requireWritable(path, info.st_mode, location);
+  FileDescriptor fd(openPlainFile(path, O_RDWR | O_APPEND, location, info));
+  const off_t oldLength = info.st_size;
+  requirePermitsWriting(path, info.st_mode, location);
 
   DataEnd end;
   if (oldLength > 0 && !scanForEndMark(fd.get(), oldLength, end)) fail(errno, location, path);
@@ -449,16 +458,18 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
   }
 
   auto undo = [&](int err) {
-    // Cut back to the old length so no half record is left behind.
-    if (created) {
-      ::unlink(path.c_str());
-    } else if (::ftruncate(fd.get(), oldLength) == 0) {
-      fsyncRetrying(fd.get());
+    // Cut back to the old length so no half record is left behind. When even that fails,
+    // the caller must know that the file's end holds a fragment.
+    struct stat now {};
+    const bool grew = ::fstat(fd.get(), &now) != 0 || now.st_size != oldLength;
+    if (grew && sysFtruncate(fd.get(), oldLength) != 0) {
+      throw KorvanelError(errorNumberFromErrno(err), location, path + ": end damaged")
+          .markEndDamaged();
     }
+    if (grew) fsyncRetrying(fd.get());
     fail(err, location, path);
   };
 
-  if (::lseek(fd.get(), oldLength, SEEK_SET) < 0) undo(errno);
   std::string data = separatorAfter(oldLength, end.last);
   data.append(content);
   if (!writeAll(fd.get(), data)) undo(errno);
@@ -468,7 +479,44 @@ void PosixFiles::append(std::string_view name, std::string_view content, int loc
     // directory sync, the device error: "disk full" would say nothing was written.
     throw KorvanelError(errnum::deviceIo, location, path + ": not closed").markChangeInPlace();
   }
-  if (created) syncDirectory(location);
+}
+
+std::optional<FileIdentity> PosixFiles::identify(std::string_view name, int location) {
+  requireValidName(name, location);
+  const auto diskName = find(name);
+  if (!diskName) return std::nullopt;
+  const std::string path = pathOf(*diskName);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    // A link whose target is gone leaves no file to read.
+    if (errno == ENOENT) return std::nullopt;
+    fail(errno, location, path);
+  }
+  return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                      static_cast<std::uint64_t>(info.st_ino), static_cast<long long>(info.st_size),
+                      static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
+                          static_cast<long long>(info.st_mtim.tv_nsec)};
+}
+
+void PosixFiles::truncate(std::string_view name, long long length, int location) {
+  const std::string path = pathOf(diskNameFor(name, location));
+  struct stat info {};
+  FileDescriptor fd(openPlainFile(path, O_WRONLY | O_APPEND, location, info));
+  if (info.st_size <= static_cast<off_t>(length)) return;
+  if (sysFtruncate(fd.get(), length) != 0) fail(errno, location, path);
+  if (!fsyncRetrying(fd.get())) fail(errno, location, path);
+  if (fd.close() != 0) fail(errno, location, path);
+}
+
+void PosixFiles::requireWritable(std::string_view name, int location) {
+  const std::string path = resolveLinks(pathOf(diskNameFor(name, location)), location);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) fail(errno, location, path);
+  if (!S_ISREG(info.st_mode)) failNotPlain(location, path);
+  requirePermitsWriting(path, info.st_mode, location);
+  // A replace creates its temporary beside the file.
+  const std::string directory = directoryOf(path);
+  if (::access(directory.c_str(), W_OK) != 0) fail(errno, location, directory);
 }
 
 void PosixFiles::createIfMissing(std::string_view name, int location) {
@@ -481,13 +529,13 @@ void PosixFiles::createIfMissing(std::string_view name, int location) {
     fail(errno, location, path);
   }
   if (fd.close() != 0) fail(errno, location, path);
-  syncDirectory(location);
+  syncDirectory(directory_, location);
 }
 
 void PosixFiles::remove(std::string_view name, int location) {
   std::string path = pathOf(diskNameFor(name, location));
   if (::unlink(path.c_str()) != 0) fail(errno, location, path);
-  syncDirectory(location);
+  syncDirectory(directory_, location);
 }
 
 std::string PosixFiles::directoryPath() {
@@ -523,6 +571,10 @@ int PosixFiles::sysFsync(int fd) {
 
 int PosixFiles::sysRename(const char* from, const char* to) {
   return ::rename(from, to);
+}
+
+int PosixFiles::sysFtruncate(int fd, long long length) {
+  return ::ftruncate(fd, static_cast<off_t>(length));
 }
 
 }  // namespace korvanel

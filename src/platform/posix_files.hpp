@@ -11,8 +11,10 @@ namespace korvanel {
 // Files in one directory of the real file system. Every open is non-blocking and checked
 // to be a plain file. Replacing writes a temporary file in the same directory (a name the
 // case-blind look-up can never match), fsyncs it, renames it over the old file and fsyncs
-// the directory. Appending cuts the file back to its old length when a write or the
-// fsync fails; a last line ended by a lone LF counts as ended. Appending to a file whose
+// the directory; a file that is a symbolic link has its target replaced, in the target's
+// directory, and the link stays. Appending opens with O_APPEND (so a file the system
+// keeps append-only takes it) and cuts the file back to its old length when a write or
+// the fsync fails; a last line ended by a lone LF counts as ended. Appending to a file whose
 // data end at an end-of-file mark (Ctrl-Z) with only blanks and line ends after it
 // rewrites it whole without the mark, since nothing behind it would ever be read; when
 // anything else follows the mark the append is refused with error 62.
@@ -28,6 +30,9 @@ class PosixFiles : public Files {
   void replace(std::string_view name, std::string_view content, int location) override;
   void copy(std::string_view source, std::string_view target, int location) override;
   void append(std::string_view name, std::string_view content, int location) override;
+  std::optional<FileIdentity> identify(std::string_view name, int location) override;
+  void truncate(std::string_view name, long long length, int location) override;
+  void requireWritable(std::string_view name, int location) override;
   void createIfMissing(std::string_view name, int location) override;
   void remove(std::string_view name, int location) override;
   std::string directoryPath() override;
@@ -42,6 +47,7 @@ class PosixFiles : public Files {
   virtual long sysWrite(int fd, const char* data, std::size_t size);
   virtual int sysFsync(int fd);
   virtual int sysRename(const char* from, const char* to);
+  virtual int sysFtruncate(int fd, long long length);
 
  private:
   std::string pathOf(std::string_view diskName) const;
@@ -50,8 +56,8 @@ class PosixFiles : public Files {
   // Writes everything, retrying short writes and EINTR; false with errno set on failure.
   bool writeAll(int fd, std::string_view data);
   bool fsyncRetrying(int fd);
-  // After a change is in the directory; a failure throws 57 marked as in place.
-  void syncDirectory(int location);
+  // After a change is in `directory`; a failure throws 57 marked as in place.
+  void syncDirectory(const std::string& directory, int location);
   // The atomic replace of the file at `target` with what `writeContent` writes to the
   // temporary's descriptor (false with errno set on failure).
   void replaceWith(const std::string& target, int location,

@@ -9,6 +9,7 @@
 #include "core/record_filters.hpp"
 #include "core/sound_effects.hpp"
 #include "platform/error_locations.hpp"
+#include "records/archive_move.hpp"
 #include "records/record_file.hpp"
 #include "records/record_list.hpp"
 #include "records/warning_box.hpp"
@@ -201,19 +202,25 @@ void removeRecords(ProgramState& state, const Removal& removal) {
     });
   }
 
-  // Write first, archive before data; the table is rebuilt only from a written file.
+  // Write first; the table is rebuilt only from a written file. An archive moves its
+  // courses as one transaction across the two files.
+  const auto keep = [&] { keepOnly(state, split.keptNumbers); };
+  bool written = false;
   if (removal.archive) {
-    const auto filled = [&] { state.archiveFileEmpty = false; };
-    followUnconfirmedWrite(
-        [&] { state.platform.files.append(kArchiveFileName, split.removed, loc::archiveAppend); },
-        filled);
-    filled();
+    ArchiveMove move;
+    move.movedLines = split.removed;
+    move.keptLines = split.kept;
+    written = followUnconfirmedWrite([&] { return moveCoursesToArchive(state, move); },
+                                     [&] {
+                                       keep();
+                                       state.archiveFileEmpty = false;
+                                     });
+    if (written) state.archiveFileEmpty = false;
+  } else {
+    written = followUnconfirmedWrite(
+        [&] { return replaceDataFile(state, split.kept, removal.replaceLocation); }, keep);
   }
-  // Once the data file is replaced the table is rebuilt from it, below.
-  const bool replaced = followUnconfirmedWrite(
-      [&] { return replaceDataFile(state, split.kept, removal.replaceLocation); },
-      [&] { keepOnly(state, split.keptNumbers); });
-  if (!replaced) return;
+  if (!written) return;
 
   const int left = state.records.recordCount() - split.removedCount;
   resizeTable(state, left);

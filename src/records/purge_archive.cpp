@@ -33,11 +33,13 @@ void purgeArchive(ProgramState& state) {
   setColour(state, ColourRole::WorkSpace);
   state.screen().clear();
   if (!purge) return;
+  if (!recordFileUnchanged(state, kArchiveFileName, loc::purgeArchive)) return;
 
   const auto emptied = [&] { state.archiveFileEmpty = true; };
   followUnconfirmedWrite(
       [&] { state.platform.files.replace(kArchiveFileName, "", loc::purgeArchive); }, emptied);
   emptied();
+  rememberRecordFile(state, kArchiveFileName, loc::purgeArchive);
   showMessageBox(state, 10, " ***  Archive File Successfully Purged  *** ");
   soundCompleted(state);
   waitForKey(state, 18);

@@ -221,8 +221,9 @@ void loadRecordTable(ProgramState& state);
 void reloadFromDataFile(ProgramState& state);
 
 // The write guard. Every change of the data file goes through one of the functions
-// below, and each refuses while the guard is set: it shows a box naming the reason,
-// waits for a key and returns false, having changed nothing. Operations call
+// below, and each refuses while the guard is set, or when another program changed the
+// file since this run last read or wrote it (then setting the guard): it shows a box naming the
+// reason, waits for a key and returns false, having changed nothing. Operations call
 // dataFileWritable first, so that they refuse before they touch the table.
 bool dataFileWritable(ProgramState& state);
 
@@ -236,11 +237,26 @@ bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records,
 bool appendToDataFile(ProgramState& state, const CourseRecord& record);
 
 // Replaces the data file with the given record lines (made with writeRecordLine): the
-// kept records of a delete or archive, the backup's records of an undo; a failure is
-// thrown at the caller's `location`. An archive should append to the archive file first
-// and replace the data file after, so that a failure between the two leaves a record in
-// both files rather than in neither.
+// kept records of a delete, the backup's records of an undo; a failure is thrown at the
+// caller's `location`.
 bool replaceDataFile(ProgramState& state, std::string_view recordLines, int location);
+
+// Moves courses to the archive through moveToArchive, checked against the files as this
+// run last saw them. Refuses like the functions above, and also (with its own box, the
+// guard then set) when another program changed either file. When the courses are left
+// in both files, a box names them and the guard is set before the failure goes on.
+struct ArchiveMove;
+bool moveCoursesToArchive(ProgramState& state, const ArchiveMove& move);
+
+// Before a write of a record file: whether it is still the file this run last read or
+// wrote. When it is not, the box says so, the guard is set and the answer is false.
+bool recordFileUnchanged(ProgramState& state, std::string_view fileName, int location);
+// After this run read or wrote a record file: what it is now.
+void rememberRecordFile(ProgramState& state, std::string_view fileName, int location);
+
+class FileChangedOutside;
+// The box of a file changed behind the program's back; sets the guard.
+void refuseOutsideChange(ProgramState& state, const FileChangedOutside& change);
 
 // Runs one write of a record file and gives what it gave. When the write fails although
 // its change is in place (the disk did not confirm it), `followFile` first makes the

@@ -146,7 +146,9 @@ void loadRecordTable(ProgramState& state) {
   std::string backup;
   bool wholeFileLoaded = false;
   guarded(state, "loading it", loc::loadRecordTable, [&] {
-    // The file is read as a stream twice: counted first, then loaded.
+    // The file is read as a stream twice: counted first, then loaded. Its identity is
+    // taken before it is read: a change made while it is read shows as a change.
+    state.filesSeen.data = files.identify(kDataFileName, loc::loadRecordTable);
     const DataFileCount counted = countDataFile(state);
     resizeTable(state, counted.count);
     openProgressBox(state, kLoadingTitle);

@@ -204,8 +204,8 @@ void writeTextFile(ProgramState& state, const std::string& fileName, int recordC
 }  // namespace
 
 bool isReservedReportName(std::string_view namePart, std::string_view extension) {
-  static constexpr std::array<std::string_view, 8> kReserved = {"EXE", "ERR", "IDX", "HLP",
-                                                                "CFG", "DAT", "ARC", "BAK"};
+  static constexpr std::array<std::string_view, 9> kReserved = {"EXE", "ERR", "IDX", "HLP", "CFG",
+                                                                "DAT", "ARC", "BAK", "JNL"};
   if (upperCase(trimBlanks(namePart)) != "KORVANEL") return false;
   const std::string ext = upperCase(trimBlanks(extension));
   for (std::string_view reserved : kReserved) {

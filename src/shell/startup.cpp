@@ -13,6 +13,7 @@
 #include "platform/error.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/keyboard.hpp"
+#include "records/archive_move.hpp"
 #include "records/record_file.hpp"
 #include "shell/companion_check.hpp"
 #include "shell/error_report.hpp"
@@ -71,6 +72,57 @@ void checkArchiveFile(ProgramState& state) {
   }
   RecordFileReader reader(files, *name, loc::startupArchiveCheck);
   state.archiveFileEmpty = !reader.next().has_value();
+  state.filesSeen.archive = files.identify(*name, loc::startupArchiveCheck);
+}
+
+// Up to five of the courses, then how many more.
+void addCourseLines(std::vector<std::string>& lines, const std::vector<std::string>& courses) {
+  for (std::size_t i = 0; i < courses.size() && i < 5; ++i) lines.push_back("   " + courses[i]);
+  if (courses.size() > 5) lines.push_back("   and " + std::to_string(courses.size() - 5) + " more");
+}
+
+// A journal left by a move to the archive that did not finish: the move is completed or
+// undone before the backup is made, and the user is told which.
+void recoverInterruptedMove(ProgramState& state) {
+  using Outcome = ArchiveRecovery::Outcome;
+  const ArchiveRecovery recovery =
+      recoverArchiveMove(state.platform.files, loc::startupRecoverMove);
+  std::vector<std::string> lines;
+  switch (recovery.outcome) {
+    case Outcome::NoJournal:
+      return;
+    case Outcome::Completed:
+      lines = {"The last move to the archive was interrupted after KORVANEL.DAT",
+               "was saved.  The move is complete: these courses are in", "KORVANEL.ARC only:"};
+      break;
+    case Outcome::Undone:
+      lines = {"The last move to the archive was interrupted before KORVANEL.DAT",
+               "was saved.  KORVANEL.ARC is back as it was before the move, so",
+               "these courses are in KORVANEL.DAT only:"};
+      break;
+    case Outcome::LeftAsFound:
+      lines = {"The last move to the archive was interrupted, and KORVANEL.DAT or",
+               "KORVANEL.ARC was changed since; both are left as they are.",
+               "Check in which of the two files these courses are:"};
+      break;
+    case Outcome::NotCutBack:
+      state.dataWriteGuard.reason = "the archive could not be cut back after an interrupted move.";
+      lines = {"The last move to the archive was interrupted before KORVANEL.DAT",
+               "was saved, and KORVANEL.ARC could not be cut back (error " +
+                   std::to_string(recovery.errorNumber) + "):",
+               "these courses are in both files:"};
+      break;
+    case Outcome::Unreadable:
+      lines = {"KORVANEL found the journal KORVANEL.JNL of a move to the archive",
+               "but could not read it; it was removed.  No other file was changed."};
+      break;
+  }
+  addCourseLines(lines, recovery.courses);
+  if (recovery.outcome == Outcome::NotCutBack) {
+    lines.emplace_back("Changes are refused in this run; the next start tries again.");
+  }
+  showNotice(state, lines);
+  waitForKey(state, 19);
 }
 
 std::string coursesText(int count) {
@@ -295,6 +347,8 @@ int startProgram(ProgramState& state) {
         requirePlainFile(s.platform.files, name, loc::startupCompanionCheck);
       });
     }
+    // Before the backup is made, while the data file is still the one the move left.
+    untilChecked(state, kJournalFileName, recoverInterruptedMove);
     MissingDataFile answer = MissingDataFile::NotAsked;
     untilChecked(state, kBackupFileName, [&](ProgramState& s) { checkBackupFile(s, answer); });
     untilChecked(state, kArchiveFileName, checkArchiveFile);

@@ -87,11 +87,12 @@ case "$journey" in
     [ -z "$(find "$data" -maxdepth 1 -name korvanel.dat)" ] || fail "a second data file was made"
     ;;
   no_dir_no_own_files)
-    # Neither a directory named korvanel.* nor other files count: ~/korvanel-data is
-    # created and filled.
+    # Neither a directory named korvanel.*, the journal of a move to the archive alone,
+    # nor other files count: ~/korvanel-data is created and filled.
     elsewhere="$work/elsewhere"
     mkdir -p "$elsewhere/korvanel.d"
     echo notes > "$elsewhere/notes.txt"
+    echo 'KORVANEL ARCHIVE MOVE' > "$elsewhere/KORVANEL.JNL"
     before="$(names "$elsewhere")"
     # Started through a link, as from a directory on the PATH.
     mkdir -p "$work/bin"

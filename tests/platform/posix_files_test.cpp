@@ -349,7 +349,6 @@ TEST_F(PosixFilesTest, ANewOrRemovedFileWhoseDirectorySyncFailsIsInPlace) {
   };
   const Case cases[] = {
       {"create", [&] { files.createIfMissing("KORVANEL.ARC", kLocation); }, 1, true},
-      {"append to a new file", [&] { files.append("KORVANEL.ARC", "A\r\n", kLocation); }, 2, true},
       {"remove", [&] { files.remove("KORVANEL.ARC", kLocation); }, 1, false},
   };
   for (const auto& c : cases) {
@@ -429,10 +428,10 @@ TEST_F(PosixFilesTest, CopyReplacesTheTargetByteForByteAndAFailureKeepsTheOldOne
   EXPECT_EQ(errorOf([&] { files.copy("none", "korvanel.dat", kLocation); }), errnum::fileNotFound);
 }
 
-TEST_F(PosixFilesTest, AppendToAMissingFileCreatesIt) {
-  files.append("NEW.DAT", "x\r\n", kLocation);
-  EXPECT_EQ(dir.readFile("NEW.DAT"), "x\r\n");
-  EXPECT_EQ(permissionsOf(dir / "NEW.DAT"), 0666 & ~currentUmask());
+// A file another program removed must not come back holding only what was appended.
+TEST_F(PosixFilesTest, AppendNeverCreatesAMissingFile) {
+  EXPECT_EQ(errorOf([&] { files.append("NEW.DAT", "x\r\n", kLocation); }), errnum::fileNotFound);
+  EXPECT_FALSE(dir.hasFile("NEW.DAT"));
 }
 
 TEST_F(PosixFilesTest, AFailedAppendLeavesTheFileAtItsOldLength) {
@@ -455,11 +454,100 @@ TEST_F(PosixFilesTest, AFailedAppendLeavesTheFileAtItsOldLength) {
     EXPECT_TRUE(files.fired());
     EXPECT_EQ(dir.readFile("KORVANEL.DAT"), c.old) << c.nth;
   }
+}
 
-  // A failed append to a file it had to create leaves no empty file behind.
+// Part of the append reached the file and cutting it off failed too: the caller is told
+// that the file's end is damaged, with the failure's own number.
+TEST_F(PosixFilesTest, AFailedCutBackMarksTheFilesEndAsDamaged) {
+  dir.writeFile("KORVANEL.DAT", "A\r\n");
+  files.limitWrites(10);
+  files.failAt(FaultyFiles::Call::write, 2, ENOSPC);
+  files.failTruncates(EPERM);
+  try {
+    files.append("korvanel.dat", std::string(45, 'z'), kLocation);
+    ADD_FAILURE() << "the failed append was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_EQ(e.number(), errnum::diskFull);
+    EXPECT_TRUE(e.endDamaged());
+    EXPECT_FALSE(e.changeInPlace());
+  }
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "A\r\n" + std::string(10, 'z'));
+
+  // Nothing reached the file: there is nothing to cut, and the end is whole.
+  dir.writeFile("KORVANEL.DAT", "A\r\n");
   files.failAt(FaultyFiles::Call::write, 1, ENOSPC);
-  EXPECT_EQ(errorOf([&] { files.append("NEW.DAT", added, kLocation); }), errnum::diskFull);
-  EXPECT_FALSE(dir.hasFile("NEW.DAT"));
+  files.failTruncates(EPERM);
+  try {
+    files.append("korvanel.dat", "B\r\n", kLocation);
+    ADD_FAILURE() << "the failed append was not reported";
+  } catch (const KorvanelError& e) {
+    EXPECT_FALSE(e.endDamaged());
+  }
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "A\r\n");
+}
+
+TEST_F(PosixFilesTest, IdentifyTellsEveryChangeOfTheFileAndTruncateCutsItBack) {
+  EXPECT_FALSE(files.identify("KORVANEL.DAT", kLocation).has_value());
+  dir.writeFile("KORVANEL.DAT", "A\r\nB\r\n");
+  const auto first = files.identify("korvanel.dat", kLocation);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 6);
+  EXPECT_EQ(files.identify("KORVANEL.DAT", kLocation), first);
+
+  files.truncate("korvanel.dat", 3, kLocation);
+  EXPECT_EQ(dir.readFile("KORVANEL.DAT"), "A\r\n");
+  const auto cut = files.identify("KORVANEL.DAT", kLocation);
+  EXPECT_NE(cut, first);
+  // A file no longer than the length is left alone.
+  files.truncate("korvanel.dat", 10, kLocation);
+  EXPECT_EQ(files.identify("KORVANEL.DAT", kLocation), cut);
+
+  // Rewritten whole with the same size: another inode.
+  dir.writeFile("NEW", "A\r\nX\r\n");
+  std::filesystem::rename(dir / "NEW", dir / "KORVANEL.DAT");
+  EXPECT_NE(files.identify("KORVANEL.DAT", kLocation), cut);
+}
+
+TEST_F(PosixFilesTest, RequireWritableRefusesWhatAWriteWouldRefuse) {
+  EXPECT_EQ(errorOf([&] { files.requireWritable("KORVANEL.DAT", kLocation); }),
+            errnum::fileNotFound);
+  dir.writeFile("KORVANEL.DAT", "A\r\n");
+  EXPECT_EQ(errorOf([&] { files.requireWritable("korvanel.dat", kLocation); }), 0);
+  std::filesystem::permissions(dir / "KORVANEL.DAT", std::filesystem::perms(0444));
+  EXPECT_EQ(errorOf([&] { files.requireWritable("korvanel.dat", kLocation); }),
+            errnum::permissionDenied);
+  std::filesystem::create_directory(dir / "KORVANEL.ARC");
+  EXPECT_EQ(errorOf([&] { files.requireWritable("korvanel.arc", kLocation); }),
+            errnum::pathFileAccess);
+}
+
+// Data kept in another folder through a link: every write goes to the link's target, in
+// the target's directory, and the link stays a link.
+TEST_F(PosixFilesTest, WritesThroughASymbolicLinkReplaceItsTarget) {
+  TempDirectory elsewhere;
+  elsewhere.writeFile("courses.dat", "A\r\n");
+  std::filesystem::create_symlink(elsewhere / "courses.dat", dir / "korvanel.dat");
+  const auto targetIdentity = [&] { return files.identify("korvanel.dat", kLocation); };
+
+  files.append("korvanel.dat", "B\r\n", kLocation);
+  files.replace("korvanel.dat", "C\r\n", kLocation);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "korvanel.dat"));
+  EXPECT_EQ(elsewhere.readFile("courses.dat"), "C\r\n");
+  files.copy("korvanel.dat", "korvanel.bak", kLocation);
+  dir.writeFile("korvanel.bak", "D\r\n");
+  files.copy("korvanel.bak", "korvanel.dat", kLocation);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "korvanel.dat"));
+  EXPECT_EQ(elsewhere.readFile("courses.dat"), "D\r\n");
+  EXPECT_EQ(elsewhere.fileNames(), Names{"courses.dat"});
+  EXPECT_EQ(dir.fileNames(), (Names{"korvanel.bak", "korvanel.dat"}));
+  EXPECT_EQ(targetIdentity()->size, 3);
+
+  // A link whose target is gone is no file, and is never replaced by one.
+  std::filesystem::remove(elsewhere / "courses.dat");
+  EXPECT_FALSE(targetIdentity().has_value());
+  EXPECT_EQ(errorOf([&] { files.replace("korvanel.dat", "E\r\n", kLocation); }),
+            errnum::fileNotFound);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "korvanel.dat"));
 }
 
 TEST_F(PosixFilesTest, CreateIfMissingNeverTruncates) {

@@ -441,7 +441,7 @@ TEST_F(AddEditTest, AnEditTheDiskDidNotConfirmStaysInTheTableAsInTheFile) {
 // so the table holds it too.
 TEST_F(AddEditTest, AnAddTheDiskDidNotConfirmStaysInTheTableAsInTheFile) {
   setRecords(courses(2));
-  dir.writeFile(kDataFileName, fileOf(courses(2)) + "\x1a");
+  writeDataFileAsSeen(fileOf(courses(2)) + "\x1a");
   faulty->failAt(FaultyFiles::Call::fsync, 2, EIO);
   typeDate("01021994");
   keys().pressExtended(key::f10);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/error_locations.hpp"
 #include "record_ops_fixture.hpp"
+#include "records/archive_move.hpp"
 #include "records/delete_archive.hpp"
 #include "ui/box.hpp"
 
@@ -279,22 +281,30 @@ TEST_F(DeleteArchiveTest, ABlockedDataFileIsRefusedBeforeTheList) {
   }
 }
 
+// A move to the archive writes the journal, appends to the archive and replaces the data
+// file; whichever fails, the courses stay in the data file only and no journal is left.
 TEST_F(DeleteArchiveTest, AFailedWriteLeavesTheTableEqualToTheDataFile) {
   struct Case {
     const char* what;
     void (*operation)(ProgramState&);
     FaultyFiles::Call call;
+    int nth;
     int location;
-    bool inArchive;  // the record reached the archive before the failure
   };
   const Case cases[] = {
-      {"delete: the data file cannot be replaced", deleteRecords, FaultyFiles::Call::rename,
-       loc::deleteReplaceData, false},
-      {"archive: the append fails", archiveRecords, FaultyFiles::Call::write, loc::archiveAppend,
-       false},
-      // The append went through: the course is in both files, never in neither.
-      {"archive: the append works, the data file cannot be replaced", archiveRecords,
-       FaultyFiles::Call::rename, loc::archiveReplaceData, true},
+      {"delete: the data file cannot be replaced", deleteRecords, FaultyFiles::Call::rename, 1,
+       loc::deleteReplaceData},
+      {"archive: the journal cannot be written", archiveRecords, FaultyFiles::Call::write, 1,
+       loc::archiveJournal},
+      {"archive: the append fails", archiveRecords, FaultyFiles::Call::write, 2,
+       loc::archiveAppend},
+      {"archive: the append is not synced", archiveRecords, FaultyFiles::Call::fsync, 3,
+       loc::archiveAppend},
+      // The append went through and is cut back off again.
+      {"archive: the data file cannot be written", archiveRecords, FaultyFiles::Call::write, 3,
+       loc::archiveReplaceData},
+      {"archive: the data file cannot be renamed", archiveRecords, FaultyFiles::Call::rename, 2,
+       loc::archiveReplaceData},
   };
   for (const auto& c : cases) {
     for (const char* keysTyped : {"B", "*y"}) {
@@ -304,15 +314,15 @@ TEST_F(DeleteArchiveTest, AFailedWriteLeavesTheTableEqualToTheDataFile) {
       state.filters = FilterSettings{};
       setCodeFilter("AB");
       keys().type(keysTyped);
-      files->failAt(c.call, 1, ENOSPC);
+      files->failAt(c.call, c.nth, ENOSPC);
       EXPECT_EQ(failureLocation([&] { c.operation(state); }), c.location);
+      EXPECT_TRUE(files->fired());
       files->disarm();
 
-      const auto removed =
-          std::string(keysTyped) == "B" ? std::vector<CourseRecord>{course(4)} : evenCourses(1, 4);
       EXPECT_EQ(table(), courses(1, 4));
       EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 4)));
-      EXPECT_EQ(dir.readFile(kArchiveFileName), c.inArchive ? archive + fileOf(removed) : archive);
+      EXPECT_EQ(dir.readFile(kArchiveFileName), archive);
+      EXPECT_FALSE(dir.hasFile(kJournalFileName));
       EXPECT_EQ(state.archiveFileEmpty, false);
       EXPECT_FALSE(state.dataFileEmpty);
       EXPECT_FALSE(state.groupMode);
@@ -320,6 +330,27 @@ TEST_F(DeleteArchiveTest, AFailedWriteLeavesTheTableEqualToTheDataFile) {
       EXPECT_FALSE(screenShows("record(s) have been"));
       EXPECT_FALSE(tonesContain(completedTune()));
     }
+  }
+}
+
+// Both files must take the change before either is written: a read-only data file or
+// archive leaves everything as it was.
+TEST_F(DeleteArchiveTest, AReadOnlyFileStopsTheMoveBeforeAnythingIsWritten) {
+  for (const char* name : {kDataFileName, kArchiveFileName}) {
+    SCOPED_TRACE(name);
+    const std::string archive = fileOf({course(99)});
+    start(courses(1, 3), archive);
+    std::filesystem::permissions(dir / name, std::filesystem::perms(0444));
+    files->failAt(FaultyFiles::Call::write, 0, 0);  // counts the writes from here
+    keys().type("A");
+    EXPECT_EQ(failureLocation([&] { archiveRecords(state); }),
+              std::string(name) == kDataFileName ? loc::archiveReplaceData : loc::archiveAppend);
+    EXPECT_EQ(files->writes(), 0);
+    EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 3)));
+    EXPECT_EQ(dir.readFile(kArchiveFileName), archive);
+    EXPECT_FALSE(dir.hasFile(kJournalFileName));
+    EXPECT_EQ(table(), courses(1, 3));
+    std::filesystem::permissions(dir / name, std::filesystem::perms(0644));
   }
 }
 
@@ -344,15 +375,27 @@ TEST_F(DeleteArchiveTest, AnArchiveWithDataAfterItsEndMarkTakesNoRecords) {
   EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(99), course(1)}));
 }
 
-TEST_F(DeleteArchiveTest, AnArchiveAppendToAnEmptyArchiveMarksItFilled) {
+// When the data file cannot be replaced and the archive cannot be cut back either, the
+// courses are in both files: the box names them, further changes are refused, and the
+// journal stays for the next start to finish the undoing.
+TEST_F(DeleteArchiveTest, AMoveThatCannotBeTakenBackNamesTheCoursesInBothFiles) {
   start(courses(1, 3));
   ASSERT_TRUE(state.archiveFileEmpty);
-  files->failAt(FaultyFiles::Call::rename, 1, ENOSPC);
-  keys().type("A");
+  files->failAt(FaultyFiles::Call::rename, 2, ENOSPC);
+  files->failTruncates(EPERM);
+  keys().type("A").type(" ");
   EXPECT_EQ(failureLocation([&] { archiveRecords(state); }), loc::archiveReplaceData);
-  // The archive holds the course now, so purge and the archive reports must see it.
+  files->disarm();
+  EXPECT_TRUE(screenShows("these courses are now in both KORVANEL.DAT and KORVANEL.ARC:"));
+  EXPECT_TRUE(screenShows(course(1).month + "/" + course(1).day + "/" + course(1).year + " " +
+                          course(1).courseName));
   EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(1)}));
+  EXPECT_EQ(dir.readFile(kDataFileName), fileOf(courses(1, 3)));
+  EXPECT_TRUE(dir.hasFile(kJournalFileName));
+  // Purge and the archive reports must see the course the archive holds now.
   EXPECT_FALSE(state.archiveFileEmpty);
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  EXPECT_EQ(table(), courses(1, 3));
 }
 
 }  // namespace

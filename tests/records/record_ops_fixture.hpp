@@ -90,9 +90,16 @@ struct RecordOpsTest : ::testing::Test {
     dir.writeFile(kDataFileName, fileOf(data));
     dir.writeFile(kArchiveFileName, archive);
     loadRecordTable(state);
+    rememberRecordFile(state, kArchiveFileName, 0);
     state.dataFileEmpty = state.records.recordCount() == 0;
     state.archiveFileEmpty = archive.empty();
     tp.speaker.tones.clear();
+  }
+
+  // The data file as an earlier change of this run left it: the program knows it so.
+  void writeDataFileAsSeen(const std::string& content) {
+    dir.writeFile(kDataFileName, content);
+    rememberRecordFile(state, kDataFileName, 0);
   }
 
   std::vector<CourseRecord> table() const {

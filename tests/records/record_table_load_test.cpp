@@ -459,6 +459,7 @@ TEST_F(RecordFilesTest, AppendKeepsEveryRecordWhole) {
   };
   for (const auto& c : cases) {
     dir.writeFile("korvanel.dat", c.old);
+    rememberRecordFile(state, kDataFileName, 0);
     EXPECT_TRUE(appendToDataFile(state, course(3))) << c.what;
     const std::string bytes = dir.readFile("korvanel.dat");
     RecordReader reader(bytes);
@@ -471,6 +472,7 @@ TEST_F(RecordFilesTest, AppendKeepsEveryRecordWhole) {
   }
 
   dir.writeFile("korvanel.dat", fileOf(2));
+  rememberRecordFile(state, kDataFileName, 0);
   faulty->failAt(FaultyFiles::Call::write, 1, ENOSPC);
   EXPECT_THROW(appendToDataFile(state, course(3)), KorvanelError);
   EXPECT_EQ(dir.readFile("korvanel.dat"), fileOf(2));

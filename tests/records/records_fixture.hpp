@@ -76,7 +76,14 @@ struct RecordsTest : ::testing::Test {
     state.records.entries.clear();
     for (const auto& r : records) state.records.entries.push_back(TableEntry{r, "", ""});
     state.dataFileEmpty = records.empty();
-    dir.writeFile(kDataFileName, fileOf(records));
+    writeDataFileAsSeen(fileOf(records));
+  }
+
+  // The data file as the program itself last wrote it, so the write that follows does not
+  // take it for another program's change.
+  void writeDataFileAsSeen(const std::string& content) {
+    dir.writeFile(kDataFileName, content);
+    rememberRecordFile(state, kDataFileName, 0);
   }
 
   std::vector<CourseRecord> tableRecords() const {

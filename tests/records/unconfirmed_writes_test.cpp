@@ -59,7 +59,7 @@ TEST_F(UnconfirmedWriteTest, TheTableChangesOnlyOnceTheDataFileHoldsTheChange) {
     SCOPED_TRACE(c.what);
     start(courses(4));
     if (std::string(c.what) == "undo") {
-      dir.writeFile(kDataFileName, fileOf({course(9)}));
+      writeDataFileAsSeen(fileOf({course(9)}));
       state.records.entries.assign(1, TableEntry{course(9), "", ""});
     }
     const std::vector<CourseRecord> before = table();
@@ -94,8 +94,9 @@ TEST_F(UnconfirmedWriteTest, TheTableFollowsAFileThatWasReplacedAllTheSame) {
   };
   const Case cases[] = {
       {"delete", deleteRecords, "B", 2, {course(1), course(3), course(4)}},
-      // The append syncs once, then the replace of the data file.
-      {"archive", archiveRecords, "A", 3, {course(2), course(3), course(4)}},
+      // The journal syncs itself and the directory, the append syncs once, then the
+      // replace of the data file syncs its temporary and the directory.
+      {"archive", archiveRecords, "A", 5, {course(2), course(3), course(4)}},
       {"sort by date", sortList, "DA", 2, {course(4), course(3), course(2), course(1)}},
       {"undo", undoChanges, "y", 2, courses(4)},
   };
@@ -105,7 +106,7 @@ TEST_F(UnconfirmedWriteTest, TheTableFollowsAFileThatWasReplacedAllTheSame) {
     state.dataWriteGuard = {};
     if (std::string(c.what) == "undo") {
       // A change since the start, for undo to take back.
-      dir.writeFile(kDataFileName, fileOf({course(9)}));
+      writeDataFileAsSeen(fileOf({course(9)}));
       state.records.entries.assign(1, TableEntry{course(9), "", ""});
     }
     keys().type(c.keys);

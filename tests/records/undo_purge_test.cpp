@@ -47,7 +47,7 @@ TEST_F(UndoTest, BringsBackTheBackupByteForByteAndCanBeRepeated) {
   start(courses(4), fileOf({course(90)}));
   const std::string backup = dir.readFile(kBackupFileName);
   // The changes of a session: a record added, one taken out, the order changed.
-  dir.writeFile(kDataFileName, fileOf({course(3), course(1), course(5)}));
+  writeDataFileAsSeen(fileOf({course(3), course(1), course(5)}));
   state.records.entries.resize(3);
   state.records.entries[0].dateMark = "SKIP";
 
@@ -109,7 +109,7 @@ TEST_F(UndoTest, TheProgressRunsBackwards) {
 
 TEST_F(UndoTest, TheWarningBoxAndTheQuestion) {
   start(courses(2));
-  dir.writeFile(kDataFileName, fileOf({course(7)}));
+  writeDataFileAsSeen(fileOf({course(7)}));
   keys().pressPlain(key::escape);
   undoChanges(state);
   // ESC answers no: nothing read, nothing written.
@@ -125,7 +125,7 @@ TEST_F(UndoTest, TheWarningBoxAndTheQuestion) {
 
 TEST_F(UndoTest, EmptyBackupEmptiesTheDataFile) {
   start({});
-  dir.writeFile(kDataFileName, fileOf(courses(2)));
+  writeDataFileAsSeen(fileOf(courses(2)));
   state.records.entries.resize(2);
   state.dataFileEmpty = false;
   keys().type("y").type(" ");
@@ -175,7 +175,7 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
     SCOPED_TRACE(c.what);
     start(courses(3));
     const std::string data = fileOf({course(8), course(9)});
-    dir.writeFile(kDataFileName, data);
+    writeDataFileAsSeen(data);
     state.records.entries.resize(2);
     state.records.entries[0].record = course(8);
     state.records.entries[1].record = course(9);
@@ -201,7 +201,7 @@ TEST_F(UndoTest, ABackupThatCannotBeTakenWholeChangesNothing) {
 TEST_F(UndoTest, AFailedReplaceLeavesTableAndDataFileAsTheyWere) {
   start(courses(3));
   const std::string data = fileOf({course(8)});
-  dir.writeFile(kDataFileName, data);
+  writeDataFileAsSeen(data);
   state.records.entries.resize(1);
   state.records.entries[0].record = course(8);
   state.dataFileEmpty = false;

@@ -204,7 +204,8 @@ TEST_F(TextFileTest, ALowerCaseNameGivesAnUpperCaseFile) {
 }
 
 TEST_F(TextFileTest, TheProgramsOwnFilesAreRefused) {
-  const char* reserved[] = {"EXE", "ERR", "IDX", "HLP", "CFG", "DAT", "ARC", "BAK", "dat", "Bak"};
+  const char* reserved[] = {"EXE", "ERR", "IDX", "HLP", "CFG", "DAT",
+                            "ARC", "BAK", "JNL", "dat", "Bak", "jnl"};
   for (const char* ext : reserved) {
     SCOPED_TRACE(ext);
     EXPECT_TRUE(isReservedReportName(" korvanel ", ext));

@@ -7,6 +7,8 @@
 #include <map>
 
 #include "core/options_file.hpp"
+#include "platform/testing/faulty_files.hpp"
+#include "records/archive_move.hpp"
 #include "shell/main_menu.hpp"
 #include "shell_fixture.hpp"
 
@@ -385,6 +387,66 @@ TEST_F(StartupTest, RestoringADamagedBackupLoadsTheCoursesBeforeTheDamage) {
   EXPECT_TRUE(state.dataWriteGuard.blocked());
   EXPECT_EQ(tp.dir.readFile("korvanel.dat"), backup);
   EXPECT_EQ(tp.dir.readFile("korvanel.bak"), backup);
+}
+
+// A move to the archive left its journal (here: the data file could not be replaced and
+// the archive not cut back). The next start finishes it before the backup is made, says
+// what it did, and leaves each course in one file.
+TEST_F(StartupTest, AnInterruptedMoveIsUndoneOrCompletedBeforeTheBackup) {
+  struct Case {
+    const char* what;
+    bool dataReplaced;  // the data file was already the new one at the crash
+    const char* notice;
+    std::string data;  // afterwards, and so the backup
+    std::string archive;
+  };
+  const std::string moved = recordLine(2);
+  const std::string kept = recordLine(1) + recordLine(3);
+  const Case cases[] = {
+      {"undone", false, "KORVANEL.ARC is back as it was before the move", records(3),
+       recordLine(9)},
+      {"completed", true, "The move is complete: these courses are in", kept,
+       recordLine(9) + moved},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    prepareReadyDirectory(3);
+    tp.dir.writeFile("korvanel.arc", recordLine(9));
+    tp.dir.writeFile("korvanel.bak", "");
+    {
+      testing::FaultyFiles faulty(tp.dir.path().string());
+      faulty.failAt(testing::FaultyFiles::Call::rename, 2, ENOSPC);
+      faulty.failTruncates(EPERM);
+      ArchiveMove move;
+      move.movedLines = moved;
+      move.keptLines = kept;
+      EXPECT_THROW(moveToArchive(faulty, move), CoursesInBothFiles);
+    }
+    ASSERT_TRUE(tp.dir.hasFile(kJournalFileName));
+    if (c.dataReplaced) tp.dir.writeFile("korvanel.dat", kept);
+
+    ProgramState run(platform);
+    dismissTitle();
+    ASSERT_TRUE(runUntilScriptEnds(run));
+    EXPECT_TRUE(screenShows("The last move to the archive was interrupted")) << screenDump();
+    EXPECT_TRUE(screenShows(c.notice)) << screenDump();
+    EXPECT_TRUE(screenShows("01/02/1994 Course 2"));
+    // Nothing else was written yet: the backup comes after the notice.
+    EXPECT_EQ(tp.dir.readFile("korvanel.bak"), "");
+    EXPECT_EQ(tp.dir.readFile("korvanel.dat"), c.data);
+    EXPECT_EQ(tp.dir.readFile("korvanel.arc"), c.archive);
+
+    ProgramState next(platform);
+    dismissTitle();
+    keys().type("k");
+    ASSERT_TRUE(runUntilScriptEnds(next));
+    EXPECT_TRUE(mainMenuShown()) << screenDump();
+    EXPECT_EQ(tp.dir.readFile("korvanel.dat"), c.data);
+    EXPECT_EQ(tp.dir.readFile("korvanel.bak"), c.data);
+    EXPECT_EQ(tp.dir.readFile("korvanel.arc"), c.archive);
+    EXPECT_FALSE(tp.dir.hasFile(kJournalFileName));
+    EXPECT_FALSE(next.dataWriteGuard.blocked());
+  }
 }
 
 TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchanged) {

@@ -10,13 +10,14 @@ void FaultyFiles::failAt(Call call, int nth, int err) {
   nth_ = nth;
   err_ = err;
   fired_ = false;
-  writes_ = fsyncs_ = renames_ = 0;
+  writes_ = fsyncs_ = renames_ = truncates_ = 0;
 }
 
 void FaultyFiles::disarm() {
   nth_ = 0;
   writeLimit_ = 0;
   interruptions_ = 0;
+  truncateErr_ = 0;
 }
 
 bool FaultyFiles::shouldFail(Call call, int count) {
@@ -47,6 +48,19 @@ int FaultyFiles::sysFsync(int fd) {
 int FaultyFiles::sysRename(const char* from, const char* to) {
   if (shouldFail(Call::rename, ++renames_)) return -1;
   return PosixFiles::sysRename(from, to);
+}
+
+}  // namespace korvanel::testing
+
+namespace korvanel::testing {
+
+int FaultyFiles::sysFtruncate(int fd, long long length) {
+  if (shouldFail(Call::truncate, ++truncates_)) return -1;
+  if (truncateErr_ != 0) {
+    errno = truncateErr_;
+    return -1;
+  }
+  return PosixFiles::sysFtruncate(fd, length);
 }
 
 }  // namespace korvanel::testing

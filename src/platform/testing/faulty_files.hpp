@@ -6,12 +6,12 @@
 
 namespace korvanel::testing {
 
-// Real files that fail on cue: the Nth write, fsync or rename (counted from 1 since the
+// Real files that fail on cue: the Nth write, fsync, rename or ftruncate (counted from 1 since the
 // last arm) fails with the chosen errno, so tests can prove a failure part-way through a
 // write loses nothing.
 class FaultyFiles : public PosixFiles {
  public:
-  enum class Call { write, fsync, rename };
+  enum class Call { write, fsync, rename, truncate };
 
   using PosixFiles::PosixFiles;
 
@@ -26,12 +26,17 @@ class FaultyFiles : public PosixFiles {
   int writes() const { return writes_; }
   int fsyncs() const { return fsyncs_; }
   int renames() const { return renames_; }
+  int truncates() const { return truncates_; }
+  // Fails every ftruncate from now on with `err` (0: none), beside the one armed failure,
+  // so that a failure and the cut-back after it can both fail.
+  void failTruncates(int err) { truncateErr_ = err; }
   bool fired() const { return fired_; }
 
  protected:
   long sysWrite(int fd, const char* data, std::size_t size) override;
   int sysFsync(int fd) override;
   int sysRename(const char* from, const char* to) override;
+  int sysFtruncate(int fd, long long length) override;
 
  private:
   bool shouldFail(Call call, int count);
@@ -43,6 +48,8 @@ class FaultyFiles : public PosixFiles {
   int writes_ = 0;
   int fsyncs_ = 0;
   int renames_ = 0;
+  int truncates_ = 0;
+  int truncateErr_ = 0;
   std::size_t writeLimit_ = 0;
   int interruptions_ = 0;
 };
