@@ -49,8 +49,8 @@ operations=(
   "records.delete_group|setup_samples|korvanel.dat|box|reach_delete_group|keys_y|done_deleted"
   "records.sort|setup_samples|korvanel.dat|box|reach_sort|keys_f10|done_ceu_menu"
   "records.undo|setup_samples|korvanel.dat|box|reach_undo|keys_y|done_undone"
-  "archive.one|setup_samples|korvanel.dat korvanel.arc|box|reach_archive|keys_b|done_archived"
-  "archive.group|setup_samples|korvanel.dat korvanel.arc|box|reach_archive_group|keys_y|done_archived"
+  "archive.one|setup_samples|korvanel.dat korvanel.arc korvanel.jnl|box|reach_archive|keys_b|done_archived"
+  "archive.group|setup_samples|korvanel.dat korvanel.arc korvanel.jnl|box|reach_archive_group|keys_y|done_archived"
   "archive.purge|setup_samples|korvanel.arc|box|reach_purge|keys_y|done_purged"
   "reports.text_file|setup_samples|KORVANEL.TXT|box|reach_text_file|keys_f10|done_text_file"
   "reports.text_file_overwrite|setup_old_text_file|KORVANEL.TXT|box|reach_text_file_overwrite|keys_y|done_text_file"
@@ -335,7 +335,7 @@ if [ "${1:-}" = --run ]; then
   # Every file the program writes is traced, whatever the operation, so that a call on
   # the directory is told by the file written before it.
   strace_options=(-f -y -o "$work/trace" -e trace="$trace_set")
-  for name in korvanel.cfg korvanel.dat korvanel.bak korvanel.arc KORVANEL.TXT; do
+  for name in korvanel.cfg korvanel.dat korvanel.bak korvanel.arc korvanel.jnl KORVANEL.TXT; do
     strace_options+=(-P "$data/$name" -P "$data/.korvanel-tmp-$name")
   done
   strace_options+=(-P "$data")
@@ -457,6 +457,12 @@ if [ "${1:-}" = --run ]; then
           [ "$phase" = after ] && [ "$mode" = kill ] && continue
           fail "the temporary $name was left behind ($phase)"
           ;;
+        # A move killed, or whose journal could not be removed, leaves the journal for
+        # the next start, which must remove it.
+        korvanel.jnl)
+          [ "$phase" = after ] && continue
+          fail "the journal was left behind ($phase)"
+          ;;
       esac
       if [ "$phase" = restart ] && [ "$name" = korvanel.bak ]; then
         # The records of the data file, written again: an end-of-file mark is not copied.
@@ -472,12 +478,16 @@ if [ "${1:-}" = --run ]; then
       name="${path##*/}"
       [ -e "$data/$name" ] || [ ! -e "$new/$name" ] || fail "$name is gone ($phase)"
     done
-    # A course moved between two files is in one of them, never in neither.
-    if [ "$changed" = "korvanel.dat korvanel.arc" ]; then
-      while IFS= read -r course; do
-        grep -qxF -- "$course" "$data/korvanel.dat" "$data/korvanel.arc" ||
-          fail "a course is in neither the data file nor the archive ($phase): $course"
-      done < "$old/korvanel.dat"
+    # A course moved between two files is in exactly one of them: the lines of both
+    # together are those before the move or those after it. Only a move whose journal
+    # the next start reads may be caught half-way.
+    if [[ " $changed " == *" korvanel.arc "* ]] && [[ " $changed " == *" korvanel.dat "* ]] &&
+      ! { [ "$phase" = after ] && [ -e "$data/korvanel.jnl" ]; }; then
+      local now
+      now="$(cat "$data/korvanel.dat" "$data/korvanel.arc" | sort)"
+      [ "$now" = "$(cat "$old/korvanel.dat" "$old/korvanel.arc" | sort)" ] ||
+        [ "$now" = "$(cat "$new/korvanel.dat" "$new/korvanel.arc" | sort)" ] ||
+        fail "the courses of the data file and the archive are not each in one of them ($phase)"
     fi
   }
 
@@ -544,9 +554,14 @@ if [ "${1:-}" = --run ]; then
   new="$KORVANEL_FAULTS_NEW"
   check_files after
 
-  # One more normal start, without strace, in a terminal of its own.
+  # One more normal start, without strace, in a terminal of its own. A journal left
+  # behind is read before anything else, and the start says what it did.
   fresh_terminal
   start_command "$data" env HOME="$home" "$program"
+  if [ -e "$data/korvanel.jnl" ]; then
+    keys_title
+    wait_for "The last move to the archive was interrupted"
+  fi
   leave
   expect_restored_exit
   check_files restart
