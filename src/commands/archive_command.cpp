@@ -6,6 +6,7 @@
 #include "core/record_filters.hpp"
 #include "platform/error_locations.hpp"
 #include "platform/posix_files.hpp"
+#include "records/archive_move.hpp"
 #include "records/record_file.hpp"
 #include "shell/instance_lock.hpp"
 
@@ -17,8 +18,9 @@ constexpr std::string_view kHelp =
     "Usage: korvanel archive --before DATE [--codes CODES] [--dry-run] [DIR]\n"
     "Move the courses dated before DATE (MM/DD/YYYY or YYYY-MM-DD; DATE itself stays)\n"
     "from the data file to the end of the archive, in file order, as the Archive screen\n"
-    "does: appended to the archive first, then the data file replaced. Works on a data\n"
-    "file of any size, also one over the 300 courses the screens can change.\n"
+    "does: one transaction across the two files, completed or undone by the next start\n"
+    "when it is interrupted. Works on a data file of any size, also one over the 300\n"
+    "courses the screens can change.\n"
     "\n"
     "  --before DATE    move the courses dated before DATE\n"
     "  --codes CODES    only those that also carry every one of the code characters\n"
@@ -92,6 +94,9 @@ int archiveCommand(std::span<const std::string> args, CommandIo& io) {
   filters.dateFilterText = "before " + before.key();
 
   if (!files.exists(kDataFileName)) throw CommandFailure(dataPath + ": no such file");
+  // Taken before the data file is read, so that a change made meanwhile is refused.
+  ArchiveMove move;
+  move.dataSeen = files.identify(kDataFileName, loc::archiveCommandRead);
   std::string moved;
   std::string kept;
   int movedCount = 0;
@@ -127,10 +132,13 @@ int archiveCommand(std::span<const std::string> args, CommandIo& io) {
     return 0;
   }
   requireWritable(files, directory, {kArchiveFileName, kDataFileName});
-  // The archive first, then the data file: a failure between the two leaves a course in
-  // both files, never in neither.
-  files.append(kArchiveFileName, moved, loc::archiveAppend);
-  files.replace(kDataFileName, kept, loc::archiveReplaceData);
+  // A missing archive is made empty first, as the full-screen program's start makes it.
+  files.createIfMissing(kArchiveFileName, loc::archiveAppend);
+  move.archiveSeen = files.identify(kArchiveFileName, loc::archiveAppend);
+  // One transaction across the two files, as the Archive screen moves courses.
+  move.movedLines = std::move(moved);
+  move.keptLines = std::move(kept);
+  moveToArchive(files, move);
   io.out.write(coursesText(movedCount) + " moved to " + archivePath + "; " +
                coursesText(keptCount) + " left in " + dataPath + "\n");
   return 0;
