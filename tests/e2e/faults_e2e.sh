@@ -54,8 +54,8 @@ operations=(
   "archive.purge|setup_samples|korvanel.arc|box|reach_purge|keys_y|done_purged"
   "reports.text_file|setup_samples|KORVANEL.TXT|box|reach_text_file|keys_f10|done_text_file"
   "reports.text_file_overwrite|setup_old_text_file|KORVANEL.TXT|box|reach_text_file_overwrite|keys_y|done_text_file"
-  "command.archive_before|setup_samples|korvanel.dat korvanel.arc|stderr||args_archive_before|"
-  "command.archive_codes|setup_samples|korvanel.dat korvanel.arc|stderr||args_archive_before_codes|"
+  "command.archive_before|setup_samples|korvanel.dat korvanel.arc korvanel.jnl|stderr||args_archive_before|"
+  "command.archive_codes|setup_samples|korvanel.dat korvanel.arc korvanel.jnl|stderr||args_archive_before_codes|"
 )
 
 # --- set-ups of the data directory ($data holds the companion files already) ------------
