@@ -424,7 +424,8 @@ void PosixFiles::copy(std::string_view source, std::string_view target, int loca
 }
 
 void PosixFiles::append(std::string_view name, std::string_view content, int location) {
-  const std::string path = pathOf(diskNameFor(name, location));
+  const std::string diskName = diskNameFor(name, location);
+  const std::string path = pathOf(diskName);
   // Never O_CREAT: a data file that another program removed must not come back holding
   // only the new record, to be taken for the whole file at the next start.
   struct stat info {};

@@ -166,17 +166,11 @@ void removeJournalQuietly(Files& files, int location) {
   }
 }
 
-// What the failure said beyond its number and location.
-std::string detailOf(const KorvanelError& e) {
-  const std::string prefix =
-      "error " + std::to_string(e.number()) + " at " + std::to_string(e.location()) + ": ";
-  const std::string_view what = e.what();
-  return what.starts_with(prefix) ? std::string(what.substr(prefix.size())) : std::string();
-}
-
 // The same failure, no longer claiming that its change is in place.
 KorvanelError notInPlace(const KorvanelError& e) {
-  return KorvanelError(e.number(), e.location(), detailOf(e));
+  KorvanelError copy = e;
+  copy.markChangeInPlace(false);
+  return copy;
 }
 
 }  // namespace
@@ -253,7 +247,8 @@ ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
     files.remove(kJournalFileName, loc::archiveJournal);
   } catch (const KorvanelError& e) {
     // Both files hold the move; a start that finds the journal sees the new data file.
-    throw KorvanelError(e.number(), e.location(), detailOf(e)).markChangeInPlace();
+    KorvanelError done = e;
+    throw done.markChangeInPlace();
   }
   return ArchiveMoveDone{files.identify(kDataFileName, move.replaceLocation),
                          files.identify(kArchiveFileName, move.appendLocation)};
