@@ -6,7 +6,7 @@ packages=(
   g++ cmake ninja-build pkg-config make
   libncurses-dev libasound2-dev
   libcups2-dev cups-daemon cups-client
-  cups-ipp-utils cups-filters poppler-utils dbus python3-fonttools
+  cups-ipp-utils cups-filters poppler-utils dbus python3-fonttools fontconfig fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev
   groff-base
   tmux clang libclang-rt-14-dev

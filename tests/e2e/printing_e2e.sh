@@ -428,7 +428,8 @@ case "$journey" in
     pdf="$(wait_for_printed)"
     wait_for "R E P O R T S   M E N U"
     expect_no_pending_job
-    font="$(fc-match -f '%{file}' monospace)"
+    # The font the text filter embeds: fontconfig's monospaced one, as the filter asks.
+    font="$(fc-match -f '%{file}' monospace)" || fail "fc-match is needed (package fontconfig)"
     /usr/bin/python3 "$(dirname "$0")/pdf_pages.py" "$pdf" "$job" "$font" 612 792 ||
       fail "the printed pages differ from the report"
     mkdir -p "$HOME/.cups"
