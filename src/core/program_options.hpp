@@ -36,10 +36,10 @@ struct ProgramOptions {
   std::string printTotals = "X";
 
   std::string reportTitle = "CONTINUING EDUCATION COURSE REPORT";  // line 23
-  std::string soundSetting = "ON";                                  // line 24
-  float unitsToHoursFactor = 0.0f;                                  // line 25, 0 = off
-  ColourScheme colours;                                             // lines 26-65
-  std::string customColours = "NO";                                 // line 66
+  std::string soundSetting = "ON";                                 // line 24
+  float unitsToHoursFactor = 0.0f;                                 // line 25, 0 = off
+  ColourScheme colours;                                            // lines 26-65
+  std::string customColours = "NO";                                // line 66
 };
 
 }  // namespace korvanel
