@@ -12,7 +12,9 @@
 #include "core/record_filters.hpp"
 #include "platform/cp437.hpp"
 #include "platform/error.hpp"
+#include "platform/error_locations.hpp"
 #include "platform/files.hpp"
+#include "records/archive_move.hpp"
 #include "records/record_file.hpp"
 #include "shell/instance_lock.hpp"
 
@@ -315,6 +317,52 @@ std::unique_ptr<InstanceLock> lockDataDirectory(const std::string& directory) {
     throw CommandFailure(lock->message(directory));
   }
   return lock;
+}
+
+void finishInterruptedMove(Files& files, CommandIo& io) {
+  using Outcome = ArchiveRecovery::Outcome;
+  const ArchiveRecovery recovery = recoverArchiveMove(files, loc::commandRecoverMove);
+  std::string said;
+  switch (recovery.outcome) {
+    case Outcome::NoJournal:
+      return;
+    case Outcome::Completed:
+      said =
+          "the last move to the archive was interrupted after the data file was saved; it "
+          "is now complete, these courses are in the archive only:";
+      break;
+    case Outcome::Undone:
+      said =
+          "the last move to the archive was interrupted before the data file was saved; the "
+          "archive is back as it was, these courses are in the data file only:";
+      break;
+    case Outcome::LeftAsFound:
+      said =
+          "the last move to the archive was interrupted and a file was changed since; both "
+          "are left as they are, check in which of the two these courses are:";
+      break;
+    case Outcome::NotCutBack:
+      throw CommandFailure(
+          "the last move to the archive was interrupted and the archive could not be cut back "
+          "(error " +
+          std::to_string(recovery.errorNumber) +
+          "): its courses are in both files; nothing is changed until that is mended");
+    case Outcome::Unreadable:
+      said =
+          "the journal of an interrupted move to the archive could not be read; it was "
+          "removed, no other file was changed";
+      break;
+  }
+  for (const std::string& course : recovery.courses) said += "\n  " + course;
+  io.err.write("korvanel: " + said + "\n");
+}
+
+void refuseDuringMove(Files& files, const std::string& directory) {
+  if (files.exists(kJournalFileName)) {
+    throw CommandFailure(directory +
+                         ": a move to the archive is unfinished (korvanel.jnl); start korvanel "
+                         "there, or run korvanel archive, to finish it first");
+  }
 }
 
 std::string coursesText(int n) {

@@ -131,6 +131,16 @@ void requireWritable(Files& files, const std::string& directory,
 // as long as it is held; refused with the lock's own message while the program runs there.
 std::unique_ptr<InstanceLock> lockDataDirectory(const std::string& directory);
 
+// A move to the archive that a killed run left unfinished (its journal still there) is
+// completed or undone first, as the full-screen program's start does, and said on
+// standard error. The verbs that change files call it with the directory locked; when the
+// archive cannot be cut back the courses are in both files and the run is refused.
+void finishInterruptedMove(Files& files, CommandIo& io);
+
+// The verbs that only read refuse while a move's journal is there: until the move is
+// finished a course may stand in both files, and a total would count it twice.
+void refuseDuringMove(Files& files, const std::string& directory);
+
 // "1 course", "64 courses".
 std::string coursesText(int n);
 

@@ -105,6 +105,7 @@ int exportCommand(std::span<const std::string> args, CommandIo& io) {
   }
   const std::string directory = dataDirectory(parsed.operands, io);
   PosixFiles files(directory);
+  refuseDuringMove(files, directory);
   if (output) refuseOwnFile(*output, directory, files);
 
   const char* source = parsed.has("--archive") ? kArchiveFileName : kDataFileName;

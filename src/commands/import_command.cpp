@@ -101,6 +101,12 @@ int importCommand(std::span<const std::string> args, CommandIo& io) {
   const auto lock = lockDataDirectory(directory);
 
   PosixFiles files(directory);
+  // A dry run writes nothing, not even the repair of an unfinished move.
+  if (dryRun) {
+    refuseDuringMove(files, directory);
+  } else {
+    finishInterruptedMove(files, io);
+  }
   ProgramOptions options;
   const float factor = loadOptions(files, options) ? options.unitsToHoursFactor : 0.0f;
 

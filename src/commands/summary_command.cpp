@@ -130,6 +130,7 @@ int summaryCommand(std::span<const std::string> args, CommandIo& io) {
   const bool units = parsed.has("--units");
   const std::string directory = dataDirectory(parsed.operands, io);
   PosixFiles files(directory);
+  refuseDuringMove(files, directory);
 
   const bool withArchive = parsed.has("--archive");
   ReportTotals all;

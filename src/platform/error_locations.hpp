@@ -100,5 +100,6 @@ inline constexpr int importCheckData = 6120;
 inline constexpr int importAppend = 6130;
 inline constexpr int summaryRead = 6210;
 inline constexpr int archiveCommandRead = 6310;
+inline constexpr int commandRecoverMove = 6400;
 
 }  // namespace korvanel::loc
