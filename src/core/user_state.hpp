@@ -55,6 +55,9 @@ struct UserState {
   RecordTable records;
   DataWriteGuard dataWriteGuard;
   RecordFilesSeen filesSeen;
+  // This start leaves the backup as the last run's start made it: that run refused a data
+  // file another program had changed, and the courses taken out are kept there.
+  bool keepBackup = false;
   bool dataFileEmpty = true;
   bool archiveFileEmpty = true;
   FilterSettings filters;

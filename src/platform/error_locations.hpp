@@ -76,6 +76,7 @@ inline constexpr int archiveAppend = 3640;
 inline constexpr int archiveReplaceData = 3642;
 inline constexpr int archiveCheck = 3644;
 inline constexpr int archiveJournal = 3646;
+inline constexpr int outsideChangeNote = 3648;
 
 // The screen and text-file reports (the filters, the quick totals and the reports menu
 // read or write no file)

@@ -13,6 +13,7 @@ namespace korvanel {
 namespace {
 
 constexpr std::string_view kJournalHeader = "KORVANEL ARCHIVE MOVE";
+constexpr std::string_view kKeepBackupNote = "KORVANEL KEEP BACKUP\r\n";
 constexpr char kEndOfFileMark = 26;
 
 // A file's content told apart from another's without keeping it: its length and a hash.
@@ -254,10 +255,20 @@ ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
                          files.identify(kArchiveFileName, move.appendLocation)};
 }
 
+void noteBackupToKeep(Files& files, int location) {
+  if (!files.exists(kJournalFileName)) files.replace(kJournalFileName, kKeepBackupNote, location);
+}
+
 ArchiveRecovery recoverArchiveMove(Files& files, int location) {
   ArchiveRecovery recovery;
   if (!files.exists(kJournalFileName)) return recovery;
-  const auto journal = parseJournal(files.read(kJournalFileName, location));
+  const std::string text = files.read(kJournalFileName, location);
+  if (text == kKeepBackupNote) {
+    recovery.outcome = ArchiveRecovery::Outcome::KeepBackup;
+    files.remove(kJournalFileName, location);
+    return recovery;
+  }
+  const auto journal = parseJournal(text);
   if (!journal) {
     recovery.outcome = ArchiveRecovery::Outcome::Unreadable;
     files.remove(kJournalFileName, location);

@@ -80,6 +80,7 @@ struct ArchiveRecovery {
     LeftAsFound,  // the files match neither side of the move; nothing was changed
     NotCutBack,   // the archive could not be cut back: the courses are in both files
     Unreadable,   // the journal could not be read; it was removed, nothing was changed
+    KeepBackup,   // the last run refused a data file changed behind its back (below)
   };
   Outcome outcome = Outcome::NoJournal;
   std::vector<std::string> courses;  // the courses of the move, "MM/DD/YYYY name"
@@ -91,6 +92,12 @@ struct ArchiveRecovery {
 // so the next start tries again). A failure to read the files or remove the journal is
 // thrown at `location`.
 ArchiveRecovery recoverArchiveMove(Files& files, int location);
+
+// Notes in the journal's place, when none is there, that another program changed or removed
+// the data file in this run: the next start then leaves the backup as this run's start
+// made it (recoverArchiveMove says KeepBackup), so that courses the other program took
+// out are still in one of the two files after it.
+void noteBackupToKeep(Files& files, int location);
 
 // "MM/DD/YYYY name" of each record in `recordLines`.
 std::vector<std::string> courseNames(std::string_view recordLines);

@@ -73,6 +73,11 @@ std::optional<FileIdentity> identityAfterWrite(ProgramState& state, std::string_
 
 void refuseOutsideChange(ProgramState& state, const FileChangedOutside& change) {
   const std::string what = change.missing() ? "removed " : "changed ";
+  try {
+    noteBackupToKeep(state.platform.files, loc::outsideChangeNote);
+  } catch (const KorvanelError&) {
+    // Without the note the next start makes the backup as always; the box still stands.
+  }
   state.dataWriteGuard.reason =
       "another program " + what + change.fileName() + " while KORVANEL was running.";
   showRefusal(state, {

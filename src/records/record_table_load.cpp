@@ -176,7 +176,7 @@ void loadRecordTable(ProgramState& state) {
       wholeFileLoaded = true;
     }
   });
-  if (wholeFileLoaded) {
+  if (wholeFileLoaded && !state.keepBackup) {
     // The table is whole, but without this run's backup an undo would bring back an older
     // state, so a failed backup blocks changes too.
     guarded(state, "writing the backup", loc::writeBackup,

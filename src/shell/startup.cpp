@@ -112,6 +112,17 @@ void recoverInterruptedMove(ProgramState& state) {
                    std::to_string(recovery.errorNumber) + "):",
                "these courses are in both files:"};
       break;
+    case Outcome::KeepBackup:
+      state.keepBackup = true;
+      showNotice(state, std::vector<std::string>{
+                            "In the last run another program changed or removed KORVANEL.DAT,",
+                            "so KORVANEL wrote nothing to it.  This start keeps the backup",
+                            "KORVANEL.BAK as that run's start made it, so the courses it holds",
+                            "are not lost: Undo brings them back.  The next start makes the",
+                            "backup from KORVANEL.DAT again.",
+                        });
+      waitForKey(state, 19);
+      return;
     case Outcome::Unreadable:
       lines = {"KORVANEL found the journal KORVANEL.JNL of a move to the archive",
                "but could not read it; it was removed.  No other file was changed."};
@@ -188,6 +199,8 @@ void checkDataFile(ProgramState& state, MissingDataFile& answer) {
   if (answer == MissingDataFile::Restore) {
     files.copy(kBackupFileName, kDataFileName, loc::startupRestore);
   } else {
+    // The user was told that the backup then becomes a copy of the empty file.
+    state.keepBackup = false;
     files.createIfMissing(kDataFileName, loc::startupDataCheck);
   }
 }

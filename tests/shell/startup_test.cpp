@@ -449,6 +449,37 @@ TEST_F(StartupTest, AnInterruptedMoveIsUndoneOrCompletedBeforeTheBackup) {
   }
 }
 
+// The last run refused a data file that another program had cut short: this start keeps
+// the backup that holds the courses taken out, says so, and only the next start makes a
+// new one.
+TEST_F(StartupTest, AfterAnOutsideChangeTheNextStartKeepsTheBackupOnce) {
+  prepareReadyDirectory(1);
+  tp.dir.writeFile("korvanel.bak", records(4));
+  tp.dir.writeFile(kJournalFileName, "KORVANEL KEEP BACKUP\r\n");
+  dismissTitle();
+  keys().type("k");
+  ASSERT_TRUE(runUntilScriptEnds(state));
+  EXPECT_TRUE(mainMenuShown()) << screenDump();
+  EXPECT_EQ(tp.dir.readFile("korvanel.bak"), records(4));
+  EXPECT_EQ(tp.dir.readFile("korvanel.dat"), records(1));
+  EXPECT_FALSE(tp.dir.hasFile(kJournalFileName));
+  EXPECT_FALSE(state.dataWriteGuard.blocked());
+
+  ProgramState shown(platform);
+  tp.dir.writeFile(kJournalFileName, "KORVANEL KEEP BACKUP\r\n");
+  dismissTitle();
+  ASSERT_TRUE(runUntilScriptEnds(shown));
+  EXPECT_TRUE(screenShows("In the last run another program changed or removed KORVANEL.DAT,"))
+      << screenDump();
+  EXPECT_TRUE(screenShows("are not lost: Undo brings them back."));
+
+  ProgramState next(platform);
+  dismissTitle();
+  keys().type("k");
+  ASSERT_TRUE(runUntilScriptEnds(next));
+  EXPECT_EQ(tp.dir.readFile("korvanel.bak"), records(1));
+}
+
 TEST_F(StartupTest, MoreThanThreeHundredRecordsGiveANoticeAndTheFileStaysUnchanged) {
   prepareReadyDirectory(305);
   dismissTitle();
