@@ -306,6 +306,221 @@ error_sound_since() {
 
 sound_size() { if [ -f "$sound" ]; then stat -c %s "$sound"; else echo 0; fi; }
 
+# Goes to the main menu and out from wherever the program stands, answering what a
+# start can ask on the way; returns when the program has ended. A key is sent once the
+# screen has stood still for a moment, and sent again when nothing changed for two
+# seconds. Menus are left by their item numbers.
+leave() {
+  local shown previous="" acted="" same=0
+  for _ in $(seq 1 400); do
+    [ -s "$status" ] && return 0
+    shown="$(screen)"
+    if [ "$shown" != "$previous" ]; then
+      previous="$shown"
+      same=0
+      sleep 0.1
+      continue
+    fi
+    same=$((same + 1))
+    if [ "$shown" = "$acted" ] && [ "$same" -lt 20 ]; then
+      sleep 0.1
+      continue
+    fi
+    acted="$shown"
+    same=0
+    case "$shown" in
+      *"(Report Error"*) keys Escape ;;
+      *"Try again"*) keys n ;;
+      *"Restore the courses from the backup (Y/N)?"*) keys y ;;
+      *"Confirm:  Exit KORVANEL"*) keys y ;;
+      *"I N I T I A L   S E T U P"*) keys x ;;
+      *"PERSONAL DATA"*"(Required)"*) keys "Ann Smith" F10 ;;
+      *"Strike any key to continue"*) keys x ;;
+      *"M A I N   M E N U"*) keys 8 ;;
+      *"C E U   F I L E   M E N U"* | *"O P T I O N S   M E N U"*) keys 6 ;;
+      *"F I L T E R S   M E N U"*) keys 6 ;;
+      *"A R C H I V E   M E N U"* | *"R E P O R T S   M E N U"*) keys 4 ;;
+      *"C O L O R S   M E N U"*) keys 8 ;;
+      *) acted="" ;;
+    esac
+    sleep 0.1
+  done
+  fail "could not leave the program"
+}
+
+
+# ---------------------------------------------------------------------------------------
+# The cases beside the points: the data file changed behind the program's back before
+# each operation that writes it (no write, the box, the next start keeps every course of
+# the data file and the backup), a read-only data file and an append-only archive under
+# a move to the archive, and a data file kept behind a symbolic link.
+outside_changes=(deleted appended_to cut_short junk)
+outside_operations=(records.add records.edit records.delete_one archive.one records.sort records.undo)
+cases=()
+for change in "${outside_changes[@]}"; do
+  for operation in "${outside_operations[@]}"; do cases+=("outside.$change.$operation"); done
+done
+cases+=(read_only_data.archive.one append_only_archive.archive.one)
+cases+=(symlink.records.add symlink.records.edit symlink.records.sort)
+
+# What another program does to the data file (the program waits at its operation).
+change_deleted() { rm "$data/korvanel.dat"; }
+change_appended_to() {
+  local n
+  for n in 1 2 3 4 5; do
+    printf '"0%d","01","2024","Added by another program %d","1","10","","",""\r\n' "$n" "$n"
+  done >> "$data/korvanel.dat"
+}
+change_cut_short() {
+  head -n 10 "$data/korvanel.dat" > "$work/cut"
+  cat "$work/cut" > "$data/korvanel.dat"
+}
+change_junk() {
+  printf '\001\002 not courses \377\r\n%.0s' $(seq 1 40) > "$work/junk"
+  mv "$work/junk" "$data/korvanel.dat"
+}
+
+# The record lines of the files named, one a line.
+course_lines() { cat "$@" 2>/dev/null | grep -a '^"' || true; }
+
+# Every course line of $1 (a file of lines) is in the data file or the backup.
+expect_courses_kept() {
+  local course
+  while IFS= read -r course; do
+    grep -qaxF -- "$course" "$data/korvanel.dat" "$data/korvanel.bak" ||
+      fail "a course is in neither the data file nor the backup: $course"
+  done < "$1"
+}
+
+operation_keys() {
+  local entry
+  for entry in "${operations[@]}"; do
+    if [ "${entry%%|*}" = "$1" ]; then
+      IFS='|' read -r _ _ _ _ reach perform completed <<< "$entry"
+      return 0
+    fi
+  done
+  fail "no operation $1"
+}
+
+start_program() { start_command "$data" env HOME="$home" "$program"; }
+
+run_case() {
+  local kind rest op path file
+  kind="${1%%.*}"
+  rest="${1#*.}"
+  case "$kind" in
+    outside)
+      op="${rest#*.}"
+      operation_keys "$op"
+      course_lines "$data/korvanel.dat" "$data/korvanel.bak" > "$work/courses"
+      start_program
+      "$reach"
+      "change_${rest%%.*}"
+      course_lines "$data/korvanel.dat" >> "$work/courses"
+      snapshot "$old"
+      sound_mark="$(sound_size)"
+      "$perform"
+      wait_for "since KORVANEL last used it."
+      wait_for "Nothing was written, and changes are refused for the rest of this run."
+      success_tune_since "$sound_mark" && fail "the completed tune sounded"
+      leave
+      expect_restored_exit
+      # Nothing but the note for the next start was written.
+      for path in "$old"/* "$data"/*; do
+        file="${path##*/}"
+        [ "$file" = korvanel.jnl ] && continue
+        cmp -s "$old/$file" "$data/$file" || fail "$file was written"
+      done
+      [ "$(cat "$data/korvanel.jnl")" = $'KORVANEL KEEP BACKUP\r' ] || fail "no note for the next start"
+      fresh_terminal
+      start_program
+      keys_title
+      wait_for "In the last run another program changed or removed KORVANEL.DAT,"
+      leave
+      expect_restored_exit
+      [ ! -e "$data/korvanel.jnl" ] || fail "the note was left behind"
+      expect_courses_kept "$work/courses"
+      ;;
+    read_only_data | append_only_archive)
+      operation_keys "$rest"
+      if [ "$kind" = read_only_data ]; then
+        chmod a-w "$data/korvanel.dat"
+      else
+        chattr +a "$data/korvanel.arc" 2>/dev/null || {
+          echo "skipped: this file system or user cannot mark a file append-only"
+          return 0
+        }
+        trap 'chattr -a "$data/korvanel.arc" 2>/dev/null; cleanup' EXIT
+      fi
+      snapshot "$old"
+      start_program
+      "$reach"
+      sound_mark="$(sound_size)"
+      "$perform"
+      if [ "$kind" = read_only_data ]; then
+        wait_for "(Report Error  70  at"
+        leave
+        expect_restored_exit
+        for path in "$old"/*; do
+          cmp -s "$path" "$data/${path##*/}" || fail "${path##*/} was written"
+        done
+        [ ! -e "$data/korvanel.jnl" ] || fail "a journal was left behind"
+      else
+        "$completed"
+        leave
+        expect_restored_exit
+        [ "$(($(wc -l < "$data/korvanel.arc") - $(wc -l < "$old/korvanel.arc")))" = 1 ] ||
+          fail "the append-only archive did not take the course"
+        [ "$(($(wc -l < "$old/korvanel.dat") - $(wc -l < "$data/korvanel.dat")))" = 1 ] ||
+          fail "the course was not taken out of the data file"
+      fi
+      ;;
+    symlink)
+      operation_keys "$rest"
+      mkdir -p "$work/synced"
+      mv "$data/korvanel.dat" "$work/synced/courses.dat"
+      ln -s "$work/synced/courses.dat" "$data/korvanel.dat"
+      snapshot "$old"
+      start_program
+      "$reach"
+      "$perform"
+      "$completed"
+      leave
+      expect_restored_exit
+      [ -L "$data/korvanel.dat" ] && [ "$(readlink "$data/korvanel.dat")" = "$work/synced/courses.dat" ] ||
+        fail "the link was not kept"
+      [ "$(ls -A "$work/synced")" = courses.dat ] || fail "the target's directory holds: $(ls -A "$work/synced")"
+      cmp -s "$old/korvanel.bak" "$work/synced/courses.dat" && fail "the target does not hold the change"
+      # The next start reads the changed courses through the link.
+      fresh_terminal
+      start_program
+      leave
+      expect_restored_exit
+      cmp -s "$data/korvanel.bak" "$work/synced/courses.dat" ||
+        fail "the backup of the next start is not the target's courses"
+      ;;
+    *) fail "no case $1" ;;
+  esac
+}
+
+if [ "${1:-}" = --case ]; then
+  case_name="$2"
+  set -- "$build" "case.$case_name"
+  source "$here/e2e_lib.sh"
+  home="$work/home"
+  mkdir -p "$home"
+  sound="$home/sound.raw"
+  printf 'pcm.!default {\n type file\n slave.pcm "null"\n file "%s"\n format "raw"\n}\n' \
+    "$sound" > "$home/.asoundrc"
+  copy_companions
+  setup_samples
+  old="$work/old"
+  snapshot() { rm -rf "$1"; mkdir -p "$1"; cp -a "$data/." "$1/"; }
+  run_case "$case_name"
+  exit 0
+fi
+
 # ---------------------------------------------------------------------------------------
 if [ "${1:-}" = --run ]; then
   op="$2"
@@ -402,48 +617,6 @@ if [ "${1:-}" = --run ]; then
     sound_mark="$(sound_size)"
   fi
   [ "$shows" = stderr ] || "$perform"
-
-  # Goes to the main menu and out from wherever the program stands, answering what a
-  # start can ask on the way; returns when the program has ended. A key is sent once the
-  # screen has stood still for a moment, and sent again when nothing changed for two
-  # seconds. Menus are left by their item numbers.
-  leave() {
-    local shown previous="" acted="" same=0
-    for _ in $(seq 1 400); do
-      [ -s "$status" ] && return 0
-      shown="$(screen)"
-      if [ "$shown" != "$previous" ]; then
-        previous="$shown"
-        same=0
-        sleep 0.1
-        continue
-      fi
-      same=$((same + 1))
-      if [ "$shown" = "$acted" ] && [ "$same" -lt 20 ]; then
-        sleep 0.1
-        continue
-      fi
-      acted="$shown"
-      same=0
-      case "$shown" in
-        *"(Report Error"*) keys Escape ;;
-        *"Try again"*) keys n ;;
-        *"Restore the courses from the backup (Y/N)?"*) keys y ;;
-        *"Confirm:  Exit KORVANEL"*) keys y ;;
-        *"I N I T I A L   S E T U P"*) keys x ;;
-        *"PERSONAL DATA"*"(Required)"*) keys "Ann Smith" F10 ;;
-        *"Strike any key to continue"*) keys x ;;
-        *"M A I N   M E N U"*) keys 8 ;;
-        *"C E U   F I L E   M E N U"* | *"O P T I O N S   M E N U"*) keys 6 ;;
-        *"F I L T E R S   M E N U"*) keys 6 ;;
-        *"A R C H I V E   M E N U"* | *"R E P O R T S   M E N U"*) keys 4 ;;
-        *"C O L O R S   M E N U"*) keys 8 ;;
-        *) acted="" ;;
-      esac
-      sleep 0.1
-    done
-    fail "could not leave the program"
-  }
 
   # Every file is its old or its new version; $1 is "after" (the faulty run) or "restart"
   # (after one more normal start, which writes the backup anew from the data file).
@@ -574,8 +747,8 @@ fi
 selected=("$@")
 # A name that is not in the table would otherwise be a run that tries nothing.
 for name in "${selected[@]}"; do
-  printf '%s\n' "${operations[@]%%|*}" | grep -qxF -- "$name" ||
-    { echo "faults_e2e.sh: no operation $name in the table" >&2; exit 2; }
+  printf '%s\n' "${operations[@]%%|*}" "${cases[@]}" | grep -qxF -- "$name" ||
+    { echo "faults_e2e.sh: no operation or case $name in the tables" >&2; exit 2; }
 done
 top="$(mktemp -d)"
 trap 'rm -rf "$top"' EXIT
@@ -590,6 +763,13 @@ for entry in "${operations[@]}"; do
     continue
   fi
   names+=("$name")
+done
+chosen_cases=()
+for name in "${cases[@]}"; do
+  if [ ${#selected[@]} -gt 0 ] && ! printf '%s\n' "${selected[@]}" | grep -qxF -- "$name"; then
+    continue
+  fi
+  chosen_cases+=("$name")
 done
 
 # Counting: a plain traced run of each operation, also in parallel.
@@ -625,9 +805,22 @@ run_one() {
     echo "$1 $2 $3 $4 FAIL" >> "$top/results"
   fi
 }
-export -f run_one
+case_one() {
+  mkdir -p "$top/cases"
+  if bash "$self" "$build" --case "$1" > "$top/cases/$1.log" 2>&1; then
+    echo "$1 pass" >> "$top/case_results"
+  else
+    echo "$1 FAIL" >> "$top/case_results"
+  fi
+}
+export -f run_one case_one
 : > "$top/results"
-xargs -r -P "$jobs" -L 1 bash -c 'run_one "$@"' _ < "$top/runs" || true
+: > "$top/case_results"
+{
+  sed 's/^/P /' "$top/runs"
+  printf 'C %s\n' "${chosen_cases[@]}"
+} | grep -v '^C $' |
+  xargs -r -P "$jobs" -L 1 bash -c 'if [ "$1" = P ]; then shift; run_one "$@"; else case_one "$2"; fi' _ || true
 
 status=0
 printf '\n%-26s %7s %7s\n' "operation" "tried" "passed"
@@ -649,7 +842,20 @@ for name in "${names[@]}"; do
   printf '\n'
   [ "$tried" -gt 0 ] && [ "$tried" = "$passed" ] || status=1
 done
+if [ ${#chosen_cases[@]} -gt 0 ]; then
+  printf '\n%-44s %s\n' "case" "result"
+  for name in "${chosen_cases[@]}"; do
+    result="$(awk -v n="$name" '$1 == n { print $2 }' "$top/case_results")"
+    printf '%-44s %s\n' "$name" "${result:-never ran}"
+    [ "$result" = pass ] || status=1
+  done
+fi
 echo
+while read -r name result; do
+  [ "$result" = pass ] && continue
+  echo "FAIL: $name:"
+  sed 's/^/    /' "$top/cases/$name.log" | head -40
+done < "$top/case_results"
 while read -r name mode call nth result; do
   [ "$result" = pass ] && continue
   echo "FAIL: $name, $call #$nth, $mode:"
