@@ -81,6 +81,15 @@ class Keyboard {
   // Presents the screen now without reading a key, for a screen shown before a call that
   // may block elsewhere.
   virtual void present() {}
+
+  // Takes ESC when it is the next key waiting and says so; any other key stays waiting
+  // for the next read. Never waits; presents the screen now and then, as pollKey does.
+  // For passes that must stop on ESC without losing the keys typed ahead.
+  virtual bool takeWaitingEscape() = 0;
+
+  // Presents the screen when the last frame is old enough, without reading keys: for
+  // passes that show a running number but do not look at the keyboard.
+  virtual void presentIfDue() = 0;
 };
 
 }  // namespace korvanel

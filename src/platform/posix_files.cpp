@@ -72,6 +72,48 @@ bool equalIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+std::string lowerCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = lowerAscii(c);
+  return out;
+}
+
+std::string upperCase(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+// A name's stem: up to its last dot, or the whole name without one.
+std::string stemOf(std::string_view name) {
+  return std::string(name.substr(0, std::min(name.rfind('.'), name.size())));
+}
+
+// Whether `name`'s stem is `stem` (in lower case), without building the stem: the
+// listing asks this of every entry of a directory that may hold many thousands.
+bool hasStem(std::string_view name, std::string_view stem) {
+  const std::size_t dot = std::min(name.rfind('.'), name.size());
+  return dot == stem.size() && equalIgnoringCase(name.substr(0, dot), stem);
+}
+
+// Two seconds cover the coarsest time step of the file systems in use (FAT's).
+bool settled(const timespec& modified) {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec - modified.tv_sec > 2;
+}
+
+// Of the spellings of a name found in the directory: the one as written, else the lowest.
+std::optional<std::string> pickSpelling(const std::map<std::string, std::set<std::string>>& found,
+                                        const std::string& folded, std::string_view name) {
+  const auto it = found.find(folded);
+  if (it == found.end() || it->second.empty()) return std::nullopt;
+  if (it->second.contains(std::string(name))) return std::string(name);
+  return *it->second.begin();
+}
+
 int openRetrying(const std::string& path, int flags, mode_t mode = 0) {
   for (;;) {
     int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -239,25 +281,60 @@ std::string PosixFiles::pathOf(std::string_view diskName) const {
   return directory_ + "/" + std::string(diskName);
 }
 
-std::optional<std::string> PosixFiles::find(std::string_view name) {
-  if (!validName(name)) return std::nullopt;
+std::optional<PosixFiles::DirectoryStamp> PosixFiles::stampNow() const {
+  struct stat info {};
+  if (::stat(directory_.c_str(), &info) != 0) return std::nullopt;
+  return DirectoryStamp{info.st_mtim, info.st_ino};
+}
+
+std::optional<std::string> PosixFiles::findByListing(std::string_view name) {
+  const std::string folded = lowerCase(name);
+  const std::string stem = stemOf(folded);
+  const auto stamp = stampNow();
+  if (!stamp || stamp != namesStamp_) {
+    variantsByStem_.clear();
+    namesStamp_.reset();
+  }
+  if (const auto known = variantsByStem_.find(stem); known != variantsByStem_.end()) {
+    return pickSpelling(known->second, folded, name);
+  }
   DIR* dir = ::opendir(directory_.c_str());
   if (dir == nullptr) return std::nullopt;
-  std::optional<std::string> best;
-  errno = 0;
+  Variants found;
   while (dirent* entry = ::readdir(dir)) {
-    std::string_view entryName(entry->d_name);
-    if (entryName == name) {
-      best = std::string(entryName);
-      break;
-    }
-    // Lowest of several case variants, so the choice does not depend on directory order.
-    if (equalIgnoringCase(entryName, name) && (!best || entryName < *best)) {
-      best = std::string(entryName);
-    }
+    const std::string_view entryName(entry->d_name);
+    if (hasStem(entryName, stem)) found[lowerCase(entryName)].emplace(entryName);
   }
   ::closedir(dir);
-  return best;
+  std::optional<std::string> spelling = pickSpelling(found, folded, name);
+  // A change within the file system's time step keeps the modification time, so the
+  // listing is kept only once that time is well in the past; taken before the listing,
+  // a change while it runs makes it stale, never wrong.
+  if (stamp && settled(stamp->modified)) {
+    namesStamp_ = stamp;
+    variantsByStem_.emplace(stem, std::move(found));
+  }
+  return spelling;
+}
+
+std::optional<std::string> PosixFiles::find(std::string_view name) {
+  if (!validName(name)) return std::nullopt;
+  // Capitals sort before small letters, so the name in capitals is the lowest variant.
+  const std::string capitals = upperCase(name);
+  const std::string other = capitals != name ? capitals : lowerCase(name);
+  struct stat asWritten {};
+  struct stat otherWay {};
+  const bool writtenFound = ::lstat(pathOf(name).c_str(), &asWritten) == 0;
+  const bool otherFound = other != name && ::lstat(pathOf(other).c_str(), &otherWay) == 0;
+  // The same file under both spellings: a file system blind to case, which answers any
+  // spelling; only the listing tells the name the file really has.
+  const bool caseBlind = writtenFound && otherFound && asWritten.st_ino == otherWay.st_ino &&
+                         asWritten.st_dev == otherWay.st_dev;
+  if (!caseBlind) {
+    if (writtenFound) return std::string(name);
+    if (otherFound && other == capitals) return capitals;
+  }
+  return findByListing(name);
 }
 
 std::string PosixFiles::diskNameFor(std::string_view name, int location) {

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "platform/files.hpp"
 
@@ -63,7 +70,27 @@ class PosixFiles : public Files {
   void replaceWith(const std::string& target, int location,
                    const std::function<bool(int)>& writeContent);
 
+  // A name is asked for as written and in capitals (the lowest of its case variants)
+  // first; only a name found neither way needs the directory listing. What a listing
+  // found is kept, so a directory with many other files is read again only when it
+  // changed: per name stem (the name up to its last dot, in lower case), the names found
+  // in lower case with their spellings, valid while the directory's modification time is
+  // the one seen before the listing.
+  struct DirectoryStamp {
+    timespec modified{};
+    ino_t inode = 0;
+    friend bool operator==(const DirectoryStamp& a, const DirectoryStamp& b) {
+      return a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec &&
+             a.inode == b.inode;
+    }
+  };
+  using Variants = std::map<std::string, std::set<std::string>>;
+  std::optional<DirectoryStamp> stampNow() const;
+  std::optional<std::string> findByListing(std::string_view name);
+
   std::string directory_;
+  std::optional<DirectoryStamp> namesStamp_;
+  std::unordered_map<std::string, Variants> variantsByStem_;
 };
 
 }  // namespace korvanel

@@ -47,6 +47,8 @@ SelectedCount countSelectedRecords(ProgramState& state, int location) {
   while (const auto record = reader.next()) {
     ++result.records;
     state.screen().write(kCountRow, kCountColumn, formatWithMask("#,###", result.records));
+    // ESC is not looked for here, but the running number is shown.
+    state.platform.keyboard.presentIfDue();
     if (testRecordFilters(state.filters, *record)) ++result.selected;
   }
   return result;

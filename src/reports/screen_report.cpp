@@ -144,7 +144,12 @@ void ScreenReport::run() {
   {
     ReportFileReader reader(state_, loc::screenReport);
     while (const auto record = reader.next()) {
-      if (!testRecordFilters(state_.filters, *record)) continue;
+      if (!testRecordFilters(state_.filters, *record)) {
+        // A long run of courses the filters pass over shows the report's heading and
+        // stops on ESC; keys typed ahead for the pauses stay waiting.
+        if (state_.platform.keyboard.takeWaitingEscape()) return;
+        continue;
+      }
       if (!show(*record)) return;
     }
   }

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -112,6 +115,33 @@ TEST_F(PosixFilesTest, FindMatchesWithoutRegardToCase) {
     PosixFiles f(d.path().string());
     EXPECT_EQ(f.find(c.lookedUp), c.found) << c.lookedUp;
   }
+}
+
+// A name found neither as written nor in capitals needs the directory listing; what it
+// found is used again only while the directory's modification time stays as it was.
+TEST_F(PosixFilesTest, AListingIsReadAgainOnlyWhenTheDirectoryChanged) {
+  auto setModified = [&](std::time_t seconds) {
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.path().c_str(), times, 0), 0);
+  };
+  const std::time_t longAgo = std::time(nullptr) - 3600;
+  setModified(longAgo);
+  EXPECT_EQ(files.find("korvanel.arc"), std::nullopt);
+
+  dir.writeFile("Korvanel.Arc", "x");
+  EXPECT_EQ(files.find("korvanel.arc"), "Korvanel.Arc") << "a file made from outside";
+  files.replace("kORVANEL.txt", "y", kLocation);
+  EXPECT_EQ(files.find("KORVANEL.TXT"), "kORVANEL.txt") << "a file made by the program";
+  files.remove("korvanel.arc", kLocation);
+  EXPECT_EQ(files.find("korvanel.arc"), std::nullopt);
+
+  // The listing taken while the time stood still is what a look-up gives: it was kept.
+  setModified(longAgo);
+  EXPECT_EQ(files.find("korvanel.log"), std::nullopt);
+  dir.writeFile("Korvanel.Log", "z");
+  setModified(longAgo);
+  EXPECT_EQ(files.find("korvanel.log"), std::nullopt);
+  EXPECT_EQ(files.find("Korvanel.Log"), "Korvanel.Log") << "as written, asked of the disk";
 }
 
 TEST_F(PosixFilesTest, EveryOperationKeepsTheUpperCaseNameOfAnOldFile) {

@@ -148,6 +148,25 @@ TEST(TerminalKeyboard, PollKeyNeverWaits) {
   EXPECT_EQ(got, plain(27));
 }
 
+// A pass that stops on ESC looks at the next key without losing any other.
+TEST(TerminalKeyboard, TakingAWaitingEscLeavesOtherKeysWaiting) {
+  KeyboardRig rig("xterm-256color");
+  EXPECT_FALSE(rig.keyboard.takeWaitingEscape());
+  rig.pty.type("x");
+  std::this_thread::sleep_for(20ms);
+  EXPECT_FALSE(rig.keyboard.takeWaitingEscape());
+  EXPECT_FALSE(rig.keyboard.takeWaitingEscape());
+  EXPECT_EQ(rig.keyboard.waitKey(100ms), "x");
+  rig.pty.type("\x1b");
+  bool taken = false;
+  for (int i = 0; i < 100 && !taken; ++i) {
+    taken = rig.keyboard.takeWaitingEscape();
+    if (!taken) std::this_thread::sleep_for(2ms);
+  }
+  EXPECT_TRUE(taken);
+  EXPECT_EQ(rig.keyboard.waitKey(30ms), "") << "the ESC was taken";
+}
+
 TEST(TerminalKeyboard, WaitingWithATimeoutBlocksWithoutUsingTheProcessor) {
   KeyboardRig rig("xterm-256color");
   auto start = std::chrono::steady_clock::now();

@@ -65,6 +65,8 @@ class WatchedKeyboard : public Keyboard {
     if (onPoll) onPoll(k);
     return k;
   }
+  bool takeWaitingEscape() override { return keys_.takeWaitingEscape(); }
+  void presentIfDue() override { keys_.presentIfDue(); }
 
  private:
   Keyboard& keys_;

@@ -177,6 +177,28 @@ TEST_F(ScreenReportTest, FiltersChooseTheRecordsAndNothingSelectedSaysSo) {
   showScreenReport(state);  // the key ends it
 }
 
+// Passing over courses the filters leave out looks at ESC: it ends the report at once,
+// while a key typed ahead for a pause stays waiting for it.
+TEST_F(ScreenReportTest, EscWhilePassingOverUnselectedCoursesEndsTheReportOtherKeysWait) {
+  std::vector<CourseRecord> records;
+  for (int i = 1; i <= 10; ++i) records.push_back(numbered(100 + i, "Z"));
+  for (int i = 1; i <= 21; ++i) records.push_back(numbered(i));
+  useRecords(records);
+  state.filters.codeFilter = state.filters.codeFilterText = "A";
+  keys().type(" ").pressPlain(key::escape);
+  showScreenReport(state);
+  EXPECT_EQ(at(3, 14, 9), "Course 21") << "SPACE typed ahead turned the page\n" << dump();
+  EXPECT_TRUE(screenShows("Total of")) << "ESC was left for the end of the list";
+
+  state.filters.codeFilter = state.filters.codeFilterText = "Q";
+  tp.speaker.tones.clear();
+  keys().pressPlain(key::escape);
+  showScreenReport(state);  // returns without waiting for anything more
+  EXPECT_FALSE(screenShows("No Records Match")) << dump();
+  EXPECT_TRUE(tp.speaker.tones.empty());
+  EXPECT_EQ(keys().pending(), 0u);
+}
+
 TEST_F(ScreenReportTest, ReadsTheArchiveFromDiskNotTheTable) {
   useRecords({numbered(1)});
   dir.writeFile(kArchiveFileName, fileOf({numbered(7), numbered(8)}));

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -99,19 +100,34 @@ std::optional<std::string> TerminalKeyboard::nextKey() {
   return std::nullopt;
 }
 
-std::string TerminalKeyboard::pollKey() {
-  handleSignals();
+void TerminalKeyboard::lookWithoutWaiting() {
+  const auto now = Clock::now();
+  if (now < nextLook_) return;
+  nextLook_ = now + kLookInterval;
+  pollfd fds[2] = {{terminal_.inputFd(), POLLIN, 0}, {terminal_.signals().wakeFd(), POLLIN, 0}};
+  const int ready = ::poll(fds, 2, 0);
+  if (ready > 0 && fds[1].revents != 0) handleSignals();
   presenter_.presentIfDue();
+  // Curses holds nothing back once a read came out empty, so without input waiting on the
+  // descriptor there is nothing to read.
+  const bool input = ready > 0 && fds[0].revents != 0;
+  if (!input && !decoder_.awaitingMore()) return;
   while (readAvailable()) {
   }
   // A lone ESC that curses already waited for is the ESC key; a longer sequence still
-  // open gets its escape delay on a later call (or in waitKey).
-  if (decoder_.awaitingMore() && !readAvailable()) {
+  // open gets its escape delay here (or in waitKey).
+  if (decoder_.awaitingMore()) {
     pollfd fd{terminal_.inputFd(), POLLIN, 0};
     if (::poll(&fd, 1, static_cast<int>(kEscapeDelay.count())) <= 0) decoder_.silence();
     while (readAvailable()) {
     }
   }
+}
+
+std::string TerminalKeyboard::pollKey() {
+  if (heldKey_) return std::exchange(heldKey_, std::nullopt).value();
+  if (auto k = nextKey()) return *k;
+  lookWithoutWaiting();
   return nextKey().value_or(std::string{});
 }
 
@@ -120,8 +136,21 @@ void TerminalKeyboard::present() {
   presenter_.present();
 }
 
+bool TerminalKeyboard::takeWaitingEscape() {
+  if (!heldKey_) heldKey_ = pollKey();
+  if (heldKey_->empty()) heldKey_.reset();
+  if (heldKey_ != key::plain(key::escape)) return false;
+  heldKey_.reset();
+  return true;
+}
+
+void TerminalKeyboard::presentIfDue() {
+  presenter_.presentIfDue();
+}
+
 std::string TerminalKeyboard::waitKey(std::optional<std::chrono::milliseconds> timeout) {
   const auto deadline = timeout ? Clock::now() + *timeout : Clock::time_point::max();
+  if (heldKey_) return std::exchange(heldKey_, std::nullopt).value();
   for (;;) {
     handleSignals();
     while (readAvailable()) {

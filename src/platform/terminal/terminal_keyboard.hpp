@@ -27,8 +27,17 @@ class TerminalKeyboard : public Keyboard {
   std::string waitKey(std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
   std::string pollKey() override;
   void present() override;
+  bool takeWaitingEscape() override;
+  void presentIfDue() override;
+
+  // How often a pass that asks after every step really looks at the terminal: a key
+  // typed meanwhile is only seen up to this much later, never lost.
+  static constexpr std::chrono::microseconds kLookInterval{1000};
 
  private:
+  // One look at the terminal and the signal pipe, at most once per kLookInterval: a single
+  // poll() over both, reading only what it says is there.
+  void lookWithoutWaiting();
   // Reads what curses has without waiting and feeds it to the decoder; false when none.
   bool readAvailable();
   void handleSignals();
@@ -41,6 +50,8 @@ class TerminalKeyboard : public Keyboard {
   Presenter& presenter_;
   KeyDecoder decoder_;
   std::unordered_map<int, std::string_view> boundNames_;  // codes we bound ourselves
+  std::optional<std::string> heldKey_;                    // seen by takeWaitingEscape, not yet read
+  std::chrono::steady_clock::time_point nextLook_{};
 };
 
 }  // namespace korvanel::terminal

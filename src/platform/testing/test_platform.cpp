@@ -54,6 +54,17 @@ std::string ScriptedKeyboard::pollKey() {
   return next(true);
 }
 
+bool ScriptedKeyboard::takeWaitingEscape() {
+  if (keys_.empty()) return false;
+  if (keys_.front().empty()) {
+    keys_.pop_front();
+    return false;
+  }
+  if (keys_.front() != key::plain(key::escape)) return false;
+  next(false);
+  return true;
+}
+
 namespace {
 
 // A failure set up for the next call is thrown by it, and only by it.

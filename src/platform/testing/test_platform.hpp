@@ -38,9 +38,15 @@ class ScriptedKeyboard : public Keyboard {
 
   std::string waitKey(std::optional<std::chrono::milliseconds> timeout) override;
   std::string pollKey() override;
+  // ESC at the front of the script is taken; an idle step there is used up; any other key
+  // stays for the next read.
+  bool takeWaitingEscape() override;
+  void presentIfDue() override { ++presents_; }
 
   std::size_t pending() const { return keys_.size(); }
   int waits() const { return waits_; }
+  // How often a pass asked for the screen to be presented without reading a key.
+  int presents() const { return presents_; }
 
  private:
   std::string next(bool mayBeIdle);
@@ -48,6 +54,7 @@ class ScriptedKeyboard : public Keyboard {
   const ScreenModel& screen_;
   std::deque<std::string> keys_;  // "" marks an idle step
   int waits_ = 0;
+  int presents_ = 0;
 };
 
 // A clock that moves only when told to.
