@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     {
       TerminalSession session(screen);
       PosixFiles files(directory);
-      files.removeStaleTemporaries();
+      files.removeStaleTemporaries(kOwnFileNames);
       terminal::CupsPrinter printer;
       Platform platform{screen, session.keyboard(), session.speaker(), session.clock(), files,
                         printer};

@@ -623,19 +623,14 @@ std::string PosixFiles::directoryPath() {
   return absolute.lexically_normal().string();
 }
 
-void PosixFiles::removeStaleTemporaries() {
-  DIR* dir = ::opendir(directory_.c_str());
-  if (dir == nullptr) return;
-  std::vector<std::string> stale;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view entryName(entry->d_name);
-    if (entryName.starts_with(kTemporaryPrefix)) stale.emplace_back(entryName);
-  }
-  ::closedir(dir);
-  for (const auto& n : stale) {
-    std::string path = pathOf(n);
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+void PosixFiles::removeStaleTemporaries(std::span<const std::string_view> names) {
+  for (std::string_view name : names) {
+    if (!validName(name)) continue;
+    for (const std::string& spelling : {std::string(name), upperCase(name)}) {
+      const std::string path = pathOf(temporaryNameFor(spelling));
+      struct stat info {};
+      if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -44,8 +45,10 @@ class PosixFiles : public Files {
   void remove(std::string_view name, int location) override;
   std::string directoryPath() override;
 
-  // Removes temporary files a crashed run left behind.
-  void removeStaleTemporaries();
+  // Removes the temporary files a crashed run left behind for the files `names` (each
+  // as written and in capitals), without reading the directory: the temporary of any
+  // other name goes when that file is written next.
+  void removeStaleTemporaries(std::span<const std::string_view> names);
 
   const std::string& directory() const { return directory_; }
 

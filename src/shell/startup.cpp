@@ -28,6 +28,13 @@
 
 namespace korvanel {
 
+static_assert(kOwnFileNames[0] == std::string_view(kDataFileName) &&
+              kOwnFileNames[1] == std::string_view(kBackupFileName) &&
+              kOwnFileNames[2] == std::string_view(kArchiveFileName) &&
+              kOwnFileNames[3] == std::string_view(kOptionsFileName) &&
+              kOwnFileNames[4] == kCompanionFiles[0] && kOwnFileNames[5] == kCompanionFiles[1] &&
+              kOwnFileNames[6] == kCompanionFiles[2]);
+
 namespace {
 
 constexpr std::array<const char*, 12> kMonthNames = {

@@ -591,12 +591,16 @@ TEST_F(PosixFilesTest, CreateIfMissingNeverTruncates) {
 }
 
 TEST_F(PosixFilesTest, RemoveStaleTemporariesTouchesNothingElse) {
-  dir.writeFile(".korvanel-tmp-abc123", "half");
-  dir.writeFile(".korvanel-tmp-zzz", "half");
+  dir.writeFile(".korvanel-tmp-korvanel.dat", "half");
+  dir.writeFile(".korvanel-tmp-KORVANEL.CFG", "half");
+  dir.writeFile(".korvanel-tmp-zzz", "someone else's");
   dir.writeFile("KORVANEL.DAT", "data");
   dir.writeFile(".other", "x");
-  files.removeStaleTemporaries();
-  EXPECT_EQ(dir.fileNames(), (Names{".other", "KORVANEL.DAT"}));
+  ASSERT_EQ(::mkdir((dir / ".korvanel-tmp-korvanel.arc").c_str(), 0755), 0);
+  const std::string_view names[] = {"korvanel.dat", "korvanel.cfg", "korvanel.arc"};
+  files.removeStaleTemporaries(names);
+  EXPECT_EQ(dir.fileNames(),
+            (Names{".korvanel-tmp-korvanel.arc", ".korvanel-tmp-zzz", ".other", "KORVANEL.DAT"}));
 }
 
 // The temporary is named after its target. A leftover of that name (from a killed run)

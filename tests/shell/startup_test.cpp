@@ -251,7 +251,7 @@ TEST_F(StartupTest, AMissingDataFileAsksBeforeAnythingIsWrittenAndNeverLosesTheC
 
     // The next start, as a real one: temporaries of a crash are gone, nothing fails.
     files.disarm();
-    files.removeStaleTemporaries();
+    files.removeStaleTemporaries(kOwnFileNames);
     const bool dataThere = fresh.dir.hasFile("korvanel.dat");
     ProgramState next(start.platform);
     fresh.keyboard.type("t");
