@@ -65,6 +65,24 @@ void Files::requireWritable(std::string_view name, int location) {
   readAt(name, 0, 0, location);
 }
 
+namespace {
+
+class StringSink : public FileSink {
+ public:
+  void write(std::string_view bytes) override { content.append(bytes); }
+  void flush() override {}
+  std::string content;
+};
+
+}  // namespace
+
+void Files::replaceStreamed(std::string_view name, int location,
+                            const std::function<void(FileSink&)>& produce) {
+  StringSink sink;
+  produce(sink);
+  replace(name, sink.content, location);
+}
+
 void Files::copy(std::string_view source, std::string_view target, int location) {
   auto stream = openStream(source, location);
   std::string content;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,17 @@ class FileStream {
   // Up to `size` bytes into `buffer`; 0 only at the end of the file. A failure throws a
   // KorvanelError at the location the stream was opened with.
   virtual std::size_t read(char* buffer, std::size_t size) = 0;
+};
+
+// Where the content of a file being replaced goes as it is produced. A failure throws a
+// KorvanelError at the replacement's location.
+class FileSink {
+ public:
+  virtual ~FileSink() = default;
+  // Takes bytes; they reach the disk in large pieces.
+  virtual void write(std::string_view bytes) = 0;
+  // Sends the bytes held to the disk now, so that a full disk is told at once.
+  virtual void flush() = 0;
 };
 
 // The one place that touches the file system. Names are looked up in the data directory
@@ -61,6 +73,15 @@ class Files {
   // survives any failure. A new file gets 0666 less the umask, a replaced one keeps its
   // permissions.
   virtual void replace(std::string_view name, std::string_view content, int location) = 0;
+
+  // Creates or replaces the file atomically, as replace does, with what `produce` writes
+  // into the sink while it runs: the checks and the temporary file come first (a failure
+  // there is thrown before `produce` starts), the file takes its place when `produce`
+  // returns. When `produce` or a write throws, the old file (or no file) stays as it was
+  // and the exception goes on. This default holds the content in memory; the real file
+  // system writes it into the temporary file as it comes.
+  virtual void replaceStreamed(std::string_view name, int location,
+                               const std::function<void(FileSink&)>& produce);
 
   // Replaces `target` with a copy of `source`, byte for byte, as atomically as replace.
   // This default holds the copy in memory; the real file system streams it.

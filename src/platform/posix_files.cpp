@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <vector>
@@ -482,6 +483,66 @@ void PosixFiles::replaceWith(const std::string& givenTarget, int location,
 void PosixFiles::replace(std::string_view name, std::string_view content, int location) {
   replaceWith(pathOf(diskNameFor(name, location)), location,
               [&](int fd) { return writeAll(fd, content); });
+}
+
+namespace {
+
+// Holds the produced bytes and writes them to the temporary's descriptor a large piece at
+// a time; a failed write throws, and the replace then removes the temporary.
+class DescriptorSink : public FileSink {
+ public:
+  DescriptorSink(int fd, int location, std::function<bool(int, std::string_view)> writeAll)
+      : fd_(fd), location_(location), writeAll_(std::move(writeAll)) {
+    held_.reserve(kPieceSize);
+  }
+
+  void write(std::string_view bytes) override {
+    if (held_.size() + bytes.size() > kPieceSize) flush();
+    if (bytes.size() >= kPieceSize) {
+      send(bytes);
+    } else {
+      held_.append(bytes);
+    }
+  }
+  void flush() override {
+    send(held_);
+    held_.clear();
+  }
+
+ private:
+  void send(std::string_view bytes) {
+    if (!bytes.empty() && !writeAll_(fd_, bytes)) fail(errno, location_);
+  }
+
+  int fd_;
+  int location_;
+  std::function<bool(int, std::string_view)> writeAll_;
+  std::string held_;
+};
+
+}  // namespace
+
+void PosixFiles::replaceStreamed(std::string_view name, int location,
+                                 const std::function<void(FileSink&)>& produce) {
+  // What `produce` threw, kept while the replace removes its temporary, then thrown on.
+  std::exception_ptr thrown;
+  try {
+    replaceWith(pathOf(diskNameFor(name, location)), location, [&](int fd) {
+      try {
+        DescriptorSink sink(fd, location,
+                            [this](int to, std::string_view bytes) { return writeAll(to, bytes); });
+        produce(sink);
+        sink.flush();
+        return true;
+      } catch (...) {
+        thrown = std::current_exception();
+        return false;
+      }
+    });
+  } catch (const KorvanelError&) {
+    if (thrown) std::rethrow_exception(thrown);
+    throw;
+  }
 }
 
 void PosixFiles::copy(std::string_view source, std::string_view target, int location) {

@@ -36,6 +36,8 @@ class PosixFiles : public Files {
                      int location) override;
   std::unique_ptr<FileStream> openStream(std::string_view name, int location) override;
   void replace(std::string_view name, std::string_view content, int location) override;
+  void replaceStreamed(std::string_view name, int location,
+                       const std::function<void(FileSink&)>& produce) override;
   void copy(std::string_view source, std::string_view target, int location) override;
   void append(std::string_view name, std::string_view content, int location) override;
   std::optional<FileIdentity> identify(std::string_view name, int location) override;

@@ -67,9 +67,11 @@ std::string textReportHeading(const ProgramState& state, std::string_view longDa
   return heading;
 }
 
-std::string textReportRecord(const CourseRecord& record) {
-  std::string line =
-      record.month + "/" + record.day + "/" + record.year + "   " + record.courseName;
+// The record's line and, when it has remarks, their line, appended to `line` (empty on
+// entry: columns count from its start), which the caller reuses from record to record.
+void appendTextReportRecord(std::string& line, const CourseRecord& record) {
+  line.append(record.month).append("/").append(record.day).append("/").append(record.year);
+  line.append("   ").append(record.courseName);
   placeAt(line, 49,
           formatWithMask(
               "##.#    ###.#    ###.##",
@@ -77,11 +79,8 @@ std::string textReportRecord(const CourseRecord& record) {
   placeAt(line, 77, record.codes);
   line.append(kLineEnd);
   if (!trimBlanks(record.remarks).empty()) {
-    std::string remarks;
-    placeAt(remarks, 14, record.remarks);
-    line.append(remarks).append(kLineEnd);
+    line.append(13, ' ').append(record.remarks).append(kLineEnd);
   }
-  return line;
 }
 
 std::string textReportTotals(const ReportTotals& totals) {
@@ -98,11 +97,29 @@ std::string textReportTotals(const ReportTotals& totals) {
   return block;
 }
 
-// The report's bytes as they go into the file: the CP437 text as it is, or mapped to UTF-8.
-std::string encodedForFile(const ProgramState& state, std::string cp437Text) {
-  if (state.reportEncoding == ReportEncoding::utf8) return cp437::documentToUtf8(cp437Text);
-  return cp437Text;
-}
+// The report's bytes as they go into the file: the CP437 text as it is, or mapped to UTF-8,
+// a piece at a time.
+class ReportWriter {
+ public:
+  ReportWriter(const ProgramState& state, FileSink& sink)
+      : utf8_(state.reportEncoding == ReportEncoding::utf8), sink_(sink) {}
+
+  void write(std::string_view cp437Text) {
+    if (!utf8_) {
+      sink_.write(cp437Text);
+      return;
+    }
+    mapped_.clear();
+    cp437::appendDocumentUtf8(mapped_, cp437Text);
+    sink_.write(mapped_);
+  }
+  void flush() { sink_.flush(); }
+
+ private:
+  bool utf8_;
+  FileSink& sink_;
+  std::string mapped_;
+};
 
 FormScreen fileNameScreen(const std::string& directory) {
   FormScreen form;
@@ -167,22 +184,32 @@ std::optional<std::string> askFileName(ProgramState& state) {
   }
 }
 
-// Builds the file in memory and writes it once, whole; ESC keeps what was built so far
-// (the heading and the records so far) and writes it the same way, so a failure never leaves half a
-// file behind and an agreed overwrite is never left truncated.
+// Writes the file as its lines are made, into the temporary file that takes its place at
+// the end: a name the file system refuses, a read-only file or a full disk is told as the
+// file is created, before the records are read; any failure leaves the old file whole.
+// ESC keeps the heading and the records so far, in the file's place as well.
 void writeTextFile(ProgramState& state, const std::string& fileName, int recordCount) {
-  std::string content =
-      textReportHeading(state, formatLongDate(state, state.platform.clock.date()));
-  ReportTotals totals;
-  setColour(state, ColourRole::WorkSpace);
-  state.screen().clear();
-  showEscToAbort(state, 18);
-  openProgressBox(state, " Creating Text File . . . ");
+  bool completed = false;
+  state.platform.files.replaceStreamed(fileName, loc::textFileWrite, [&](FileSink& sink) {
+    ReportWriter out(state, sink);
+    out.write(textReportHeading(state, formatLongDate(state, state.platform.clock.date())));
+    out.flush();
+    ReportTotals totals;
+    setColour(state, ColourRole::WorkSpace);
+    state.screen().clear();
+    showEscToAbort(state, 18);
+    openProgressBox(state, " Creating Text File . . . ");
+    std::string line;
+    completed = passSelectedRecords(state, loc::textFileRead, recordCount, totals,
+                                    [&](const CourseRecord& r) {
+                                      line.clear();
+                                      appendTextReportRecord(line, r);
+                                      out.write(line);
+                                    });
+    if (completed) out.write(textReportTotals(totals));
+  });
 
-  if (!passSelectedRecords(state, loc::textFileRead, recordCount, totals,
-                           [&content](const CourseRecord& r) { content += textReportRecord(r); })) {
-    state.platform.files.replace(fileName, encodedForFile(state, std::move(content)),
-                                 loc::textFileWrite);
+  if (!completed) {
     soundAborted(state);
     setColour(state, ColourRole::WorkSpace);
     state.screen().clear();
@@ -190,12 +217,8 @@ void writeTextFile(ProgramState& state, const std::string& fileName, int recordC
     waitForKey(state, 18);
     return;
   }
-
   setColour(state, ColourRole::WorkSpace);
   state.screen().clear();
-  content += textReportTotals(totals);
-  state.platform.files.replace(fileName, encodedForFile(state, std::move(content)),
-                               loc::textFileWrite);
   soundCompleted(state);
   showMessageBox(state, 10, " Text File Created as " + fileName + " ");
   waitForKey(state, 18);

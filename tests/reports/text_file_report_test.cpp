@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -315,20 +316,99 @@ TEST_F(TextFileTest, EscWhileWritingKeepsTheHeadingAndTheRecordsSoFar) {
   }
 }
 
-TEST_F(TextFileTest, AFailedWriteLeavesTheOldFileWhole) {
-  dir.writeFile("KORVANEL.TXT", "the old report, byte for byte\r\n");
-  faulty->failAt(testing::FaultyFiles::Call::write, 1, ENOSPC);
-  keys().pressExtended(key::f10).type("y").idle(3);
-  try {
-    saveReportAsText(state);
-    FAIL() << "no error";
-  } catch (const KorvanelError& e) {
-    EXPECT_EQ(e.number(), errnum::diskFull);
+// The file is written as its lines are made, a large piece at a time: a failure at any of
+// the writes, the sync or the rename leaves the old report as it was and no temporary; one
+// at the directory's sync after the rename is told as in place, with the new report there.
+TEST_F(TextFileTest, AFailureAtAnyWriteLeavesTheOldFileWhole) {
+  std::vector<CourseRecord> many;
+  for (int i = 1; i <= 2000; ++i) many.push_back(numbered(i, "AB", "a remark for the length"));
+  useRecords(many);
+  const std::string old = "the old report, byte for byte\r\n";
+  acceptAndFinish(2000);
+  const std::string complete = dir.readFile("KORVANEL.TXT");
+  using Call = testing::FaultyFiles::Call;
+  int writesSeen = 0;
+  for (Call call : {Call::write, Call::fsync, Call::rename}) {
+    for (int nth = 1;; ++nth) {
+      SCOPED_TRACE(::testing::Message()
+                   << "call kind " << static_cast<int>(call) << ", number " << nth);
+      dir.writeFile("KORVANEL.TXT", old);
+      faulty->failAt(call, nth, ENOSPC);
+      keys().pressExtended(key::f10).type("y").idle(2000).type("x");
+      std::optional<KorvanelError> failure;
+      try {
+        saveReportAsText(state);
+      } catch (const KorvanelError& e) {
+        failure = e;
+      }
+      const bool fired = faulty->fired();
+      if (call == Call::write && !fired) writesSeen = faulty->writes();
+      faulty->disarm();
+      while (keys().pending() > 0) keys().pollKey();
+      const std::string now = dir.readFile("KORVANEL.TXT");
+      if (!fired) {
+        EXPECT_FALSE(failure);
+        EXPECT_TRUE(now == complete) << "the run without a failure writes the whole report";
+        break;
+      }
+      ASSERT_TRUE(failure);
+      EXPECT_FALSE(screenShows("Text File Created"));
+      EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"KORVANEL.TXT", "korvanel.dat"}))
+          << "no temporary left behind";
+      if (failure->changeInPlace()) {
+        EXPECT_EQ(failure->number(), errnum::deviceIo);
+        EXPECT_TRUE(now == complete) << "in place means the whole new report";
+      } else {
+        EXPECT_EQ(failure->number(), errnum::diskFull);
+        EXPECT_TRUE(now == old) << "the old report, not " << now.substr(0, 200);
+      }
+    }
   }
-  EXPECT_EQ(dir.readFile("KORVANEL.TXT"), "the old report, byte for byte\r\n");
-  EXPECT_FALSE(screenShows("Text File Created"));
-  EXPECT_EQ(dir.fileNames(), (std::vector<std::string>{"KORVANEL.TXT", "korvanel.dat"}))
-      << "no temporary left behind";
+  EXPECT_GE(writesSeen, 3) << "the heading, pieces of the records, the rest";
+}
+
+// What keeps the file from being written is told as it is created, before the pass over
+// the records has read one of them (that pass looks at the keyboard once per record).
+TEST_F(TextFileTest, ARefusedOrFullTargetIsToldBeforeTheRecordsAreRead) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    int number;
+  };
+  const Case cases[] = {
+      {"a read-only file",
+       [&] {
+         dir.writeFile("KORVANEL.TXT", "old");
+         std::filesystem::permissions(dir / "KORVANEL.TXT", std::filesystem::perms(0444));
+       },
+       errnum::permissionDenied},
+      {"a directory in its place", [&] { std::filesystem::create_directory(dir / "KORVANEL.TXT"); },
+       errnum::pathFileAccess},
+      {"a full disk",
+       [&] {
+         dir.writeFile("KORVANEL.TXT", "old");
+         faulty->failAt(testing::FaultyFiles::Call::write, 1, ENOSPC);
+       },
+       errnum::diskFull},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.setUp();
+    keys().pressExtended(key::f10).type("y").idle(3);
+    int number = 0;
+    try {
+      saveReportAsText(state);
+    } catch (const KorvanelError& e) {
+      number = e.number();
+    }
+    faulty->disarm();
+    EXPECT_EQ(number, c.number);
+    EXPECT_EQ(keys().pending(), 3u) << "no record was read";
+    EXPECT_FALSE(screenShows("Creating Text File")) << dump();
+    while (keys().pending() > 0) keys().pollKey();
+    std::filesystem::permissions(dir / "KORVANEL.TXT", std::filesystem::perms(0755));
+    std::filesystem::remove_all(dir / "KORVANEL.TXT");
+  }
 }
 
 TEST_F(TextFileTest, ADamagedReportFileWritesNothing) {
