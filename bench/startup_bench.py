@@ -9,83 +9,24 @@ medians and their ratio. With --check RATIO it fails when the ratio is above RAT
     startup_bench.py BUILD_DIR [--others N] [--runs N] [--check RATIO]
 """
 import argparse
-import fcntl
 import os
-import pty
-import select
-import shutil
 import statistics
-import struct
 import sys
 import tempfile
-import termios
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-SAMPLES = os.path.join(HERE, "..", "tests", "records", "data", "korvanel.dat")
-
-
-def options_file():
-    lines = ['"Ann Smith"'] + ['""'] * 9
-    lines += ['"%s"' % f for f in "X  XX X     X"[:12]]
-    lines += ['"CONTINUING EDUCATION COURSE REPORT"', '"ON"', "0"]
-    lines += ["7", "0"] * 20 + ['"NO"']
-    return ("\r\n".join(lines) + "\r\n").encode()
-
-
-def data_directory(root, build, others):
-    os.makedirs(root)
-    for name in ("korvanel.err", "korvanel.hlp", "korvanel.idx"):
-        shutil.copy(os.path.join(build, "share", "korvanel", name), root)
-    shutil.copy(SAMPLES, root)
-    with open(os.path.join(root, "korvanel.cfg"), "wb") as f:
-        f.write(options_file())
-    with open(os.path.join(root, "korvanel.arc"), "wb"):
-        pass
-    for i in range(others):
-        with open(os.path.join(root, "other%06d.txt" % i), "wb"):
-            pass
-    # The files settle, as a user's directory has long before a start.
-    past = time.time() - 3600
-    os.utime(root, (past, past))
-    return root
-
+from pty_program import Session, data_directory
 
 def one_run(program, directory):
     start = time.perf_counter()
-    pid, fd = pty.fork()
-    if pid == 0:
-        fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        os.chdir(directory)
-        env = {"PATH": "/usr/bin:/bin", "TERM": "xterm-256color", "LC_ALL": "C.UTF-8",
-               "HOME": directory}
-        os.execve(program, [program], env)
+    session = Session(program, directory)
     # Past the title screen, ESC at the main menu and yes to leaving.
-    os.write(fd, b" ")
-    seen = b""
-    step = 0
-    while True:
-        ready, _, _ = select.select([fd], [], [], 10)
-        if not ready:
-            os.kill(pid, 9)
-            raise SystemExit("the program did not answer; it showed:\n%r" % seen[-400:])
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            break
-        if not chunk:
-            break
-        seen += chunk
-        if step == 0 and b"Exit" in seen:
-            os.write(fd, b"\x1b")
-            step = 1
-        elif step == 1 and b"Confirm:" in seen:
-            os.write(fd, b"y")
-            step = 2
-    if step != 2:
-        raise SystemExit("the program ended early; it showed:\n%r" % seen[-400:])
-    os.waitpid(pid, 0)
-    os.close(fd)
+    session.keys(b" ")
+    session.wait_for(b"Exit")
+    session.keys(b"\x1b")
+    session.wait_for(b"Confirm:")
+    session.keys(b"y")
+    session.wait_end()
     return time.perf_counter() - start
 
 
@@ -98,8 +39,8 @@ def main():
     args = parser.parse_args()
     program = os.path.abspath(os.path.join(args.build, "src", "korvanel"))
     with tempfile.TemporaryDirectory() as work:
-        empty = data_directory(os.path.join(work, "empty"), args.build, 0)
-        full = data_directory(os.path.join(work, "full"), args.build, args.others)
+        empty = data_directory(os.path.join(work, "empty"), args.build)
+        full = data_directory(os.path.join(work, "full"), args.build, others=args.others)
         times = {empty: [], full: []}
         one_run(program, empty)  # warms the caches
         for _ in range(args.runs):
