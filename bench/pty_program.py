@@ -27,7 +27,7 @@ class Session:
     def keys(self, data):
         os.write(self.fd, data)
 
-    def wait_for(self, text, timeout=600):
+    def wait_for(self, text, timeout=float(os.environ.get("BENCH_WAIT", "600"))):
         """Reads what the program shows until `text` appears after the last wait; the
         time it appeared."""
         start = len(self.seen)

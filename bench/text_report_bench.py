@@ -44,13 +44,14 @@ def write_archive(path, courses):
                      % (n % 12 + 1, 1950 + n % 100, n, codes, remark)).encode())
 
 
-def to_archive_reports(session):
-    session.keys(b" ")
-    session.wait_for(b"Exit")
+def to_archive_reports(session, started=False):
+    if not started:
+        session.keys(b" ")
+        session.wait_for(b"Exit")
     session.keys(b"5")
     session.wait_for(b"A R C H I V E")
     session.keys(b"3")
-    session.wait_for(b"Return to Archive Menu")
+    session.wait_for(b"R E P O R T S")
 
 
 def text_report(program, directory):
@@ -77,13 +78,10 @@ def no_match_screen_report(program, directory, escape_after=None):
     session.keys(b"4")
     session.wait_for(b"SET CODE FILTER")
     session.keys(b"Q\r")
-    session.wait_for(b"Code=Q")
+    session.wait_for(b"F I L T E R S")
     session.keys(b"6")
-    session.wait_for(b"Exit")
-    session.keys(b"5")
-    session.wait_for(b"A R C H I V E")
-    session.keys(b"3")
-    session.wait_for(b"Return to Archive Menu")
+    session.wait_for(b"M A I N")
+    to_archive_reports(session, started=True)
     start = time.monotonic()
     session.keys(b"v")
     if escape_after is None:
@@ -93,7 +91,7 @@ def no_match_screen_report(program, directory, escape_after=None):
     time.sleep(escape_after)
     pressed = time.monotonic()
     session.keys(b"\x1b")
-    end = session.wait_for(b"Return to Archive Menu")
+    end = session.wait_for(b"R E P O R T S")
     return end - pressed, session.end()
 
 
