@@ -220,4 +220,12 @@ bool PrintedPages::finish(const ReportTotals& totals) {
   return true;
 }
 
+std::string PrintedPages::takeFinishedPages() {
+  const std::size_t end = bytes_.rfind(kFormFeed);
+  if (end == std::string::npos) return {};
+  std::string finished = bytes_.substr(0, end + 1);
+  bytes_.erase(0, end + 1);
+  return finished;
+}
+
 }  // namespace korvanel

@@ -29,8 +29,8 @@ struct PrintedColumns {
 PrintedColumns printedColumns(const PrintLayout& geometry, const ProgramOptions& options);
 
 // The bytes of one printed report, page by page, as the printer is to receive them:
-// lines end with CR LF, a page ends with a form feed. The report is built whole in
-// memory and sent as one job.
+// lines end with CR LF, a page ends with a form feed. The report holds the page being
+// filled; the pages before it go to the printer as they end.
 class PrintedPages {
  public:
   PrintedPages(const PrintLayout& geometry, const ProgramOptions& options, std::string longDate);
@@ -44,7 +44,10 @@ class PrintedPages {
   // block ended by a rule and a form feed. True when the totals block was printed.
   bool finish(const ReportTotals& totals);
 
+  // The bytes not yet taken; takeFinishedPages hands out the pages ended so far (each up
+  // to and with its form feed) and keeps only the page being filled.
   const std::string& bytes() const { return bytes_; }
+  std::string takeFinishedPages();
   int pageNumber() const { return pageNumber_; }
   int pageLineCount() const { return pageLineCount_; }
   const PrintedColumns& columns() const { return columns_; }

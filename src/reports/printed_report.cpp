@@ -144,9 +144,22 @@ void printReport(ProgramState& state) {
     pages.startFirstPage();
     ReportTotals totals;
     openProgressBox(state, " Printing . . . ");
-    const bool ranOut =
-        passSelectedRecords(state, loc::printedReportRead, count.records, totals,
-                            [&pages](const CourseRecord& r) { pages.printRecord(r); });
+    // Each page goes to the printer as it ends, so the job is never held whole.
+    wait.passInFront(true);
+    const bool ranOut = passSelectedRecords(
+        state, loc::printedReportRead, count.records, totals, [&](const CourseRecord& r) {
+          pages.printRecord(r);
+          const std::string finished = pages.takeFinishedPages();
+          if (finished.empty()) return;
+          writePages(*job, finished);
+          if (wait.drewOverPass()) {
+            setColour(state, ColourRole::WorkSpace);
+            state.screen().clear();
+            showEscToAbort(state, 18);
+            openProgressBox(state, " Printing . . . ");
+          }
+        });
+    wait.passInFront(false);
     // After ESC the printer keeps what it was sent: the pages so far, without a closing
     // rule.
     const bool totalsPrinted = ranOut && pages.finish(totals);

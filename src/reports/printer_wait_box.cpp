@@ -33,11 +33,16 @@ void PrinterWaitBox::draw(std::string_view activity) {
 }
 
 void PrinterWaitBox::show(std::string_view activity) {
+  if (passInFront_) return;
   if (activity != shown_) draw(activity);
   state_.platform.keyboard.present();
 }
 
 bool PrinterWaitBox::keepWaiting(std::string_view activity, std::chrono::milliseconds pause) {
+  if (passInFront_ && !drewOverPass_) {
+    drewOverPass_ = true;
+    shown_.clear();
+  }
   if (activity != shown_) draw(activity);
   // The wait presents the screen first; a key other than ESC only ends this look early.
   return state_.platform.keyboard.waitKey(pause) != key::plain(key::escape);

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/printer.hpp"
 
@@ -25,11 +26,19 @@ class PrinterWaitBox : public PrinterWatch {
   // Something else was drawn over the box: the next look draws it again.
   void forget() { shown_.clear(); }
 
+  // While the report's pages go out during its pass, the pass's own screen says what is
+  // going on: the box comes up only when the service is slow to take a page (a look at
+  // the keyboard), and drewOverPass then tells the pass to draw its screen again.
+  void passInFront(bool inFront) { passInFront_ = inFront; }
+  bool drewOverPass() { return std::exchange(drewOverPass_, false); }
+
  private:
   void draw(std::string_view activity);
 
   ProgramState& state_;
   std::string shown_;
+  bool passInFront_ = false;
+  bool drewOverPass_ = false;
 };
 
 // Reads and drops every key typed so far, so that a box shown next waits for a key

@@ -42,6 +42,33 @@ expected_text_report() {
 # The screen row that holds a text, as captured.
 row_with() { screen | grep -F -- "$1" | head -n 1; }
 
+# An archive of $1 generated courses, a third coded AB, the rest C, every fourth with a
+# remark.
+large_archive() {
+  awk -v n="$1" 'BEGIN {
+    for (i = 0; i < n; i++)
+      printf "\"%02d\",\"15\",\"%d\",\"Course number %d\",\"1.5\",\"15\",\"123.45\",\"%s\",\"%s\"\r\n",
+        i % 12 + 1, 1950 + i % 100, i, (i % 3 == 0 ? "AB" : "C"), (i % 4 == 0 ? "a remark" : "")
+  }' > "$data/korvanel.arc"
+}
+
+# Looks at the screen as often as tmux answers, for at most $2 seconds, until the
+# extended regular expression $1 matches a row; false when it never does.
+seen_soon() {
+  local until=$((SECONDS + $2))
+  while [ "$SECONDS" -le "$until" ]; do
+    screen | grep -qE -- "$1" && return 0
+  done
+  return 1
+}
+
+to_archive_reports() {
+  keys 5
+  wait_for "A R C H I V E   M E N U"
+  keys 3
+  wait_for "Return to Archive Menu"
+}
+
 case "$journey" in
   code_filter_totals_text_file)
     use_sample_data
@@ -134,6 +161,64 @@ case "$journey" in
     # Reports write nothing; only the backup is made at start-up.
     [ "$(listing | grep -v korvanel.bak)" = "$(echo "$before" | grep -v korvanel.bak)" ] ||
       fail "files changed: $(diff <(echo "$before") <(listing))"
+    ;;
+  counting_box_large_archive)
+    # The pass that counts the courses shows its running number as it goes.
+    copy_companions
+    write_options_file
+    large_archive 200000
+    start
+    to_main_menu
+    to_archive_reports
+    keys 3
+    wait_for "SAVE TO TEXT FILE"
+    keys F10
+    seen_soon "Checking Record Number +%?[0-9][0-9,]*" 20 ||
+      fail "the counting box never showed a number"
+    first="$(row_with "Checking Record Number")"
+    seen_soon "Creating Text File|Text File Created" 60 || fail "no text file was written"
+    [[ "$first" != *"Checking Record Number       for Match"* ]] || fail "the count was blank"
+    wait_for "Text File Created as KORVANEL.TXT"
+    keys x
+    wait_for "R E P O R T S   M E N U"
+    [ "$(grep -c 'Course number' "$data/KORVANEL.TXT")" = 200000 ] ||
+      fail "the report does not hold every course"
+    keys 4
+    wait_for "A R C H I V E   M E N U"
+    keys 4
+    wait_for "M A I N   M E N U"
+    leave_from_menu
+    ;;
+  no_match_scan_escape)
+    # A screen report whose filter selects nothing shows its heading while it reads the
+    # archive, and ESC then ends it at once: no "no records" box, back in the menu.
+    copy_companions
+    write_options_file
+    large_archive 300000
+    start
+    to_main_menu
+    keys 2
+    wait_for "F I L T E R S   M E N U"
+    keys 4
+    wait_for "SET CODE FILTER"
+    keys Q Enter
+    wait_for "Code=Q"
+    keys 6
+    wait_for "M A I N   M E N U"
+    to_archive_reports
+    keys v
+    seen_soon "Course Name/Remarks" 20 || fail "the report's heading never showed"
+    screen_shows "No Records Match" && fail "the scan was over before the heading showed"
+    keys Escape
+    pressed=$SECONDS
+    wait_for "R E P O R T S   M E N U"
+    [ $((SECONDS - pressed)) -le 1 ] || fail "ESC took $((SECONDS - pressed)) s"
+    screen_shows "No Records Match" && fail "the scan went on to its end"
+    keys 4
+    wait_for "A R C H I V E   M E N U"
+    keys 4
+    wait_for "M A I N   M E N U"
+    leave_from_menu
     ;;
   *)
     echo "unknown journey $journey" >&2
