@@ -274,6 +274,21 @@ TEST_F(PrintedReportTest, APrinterFailureCancelsTheJobAndDropsTheKeysTypedMeanwh
   }
 }
 
+// Each page goes to the printer as it ends, while the pass goes on: a printer that fails
+// at the first page stops the report there, a third of the way through these records.
+TEST_F(PrintedReportTest, PagesGoToThePrinterAsTheyEnd) {
+  std::vector<CourseRecord> many;
+  for (int i = 1; i <= 150; ++i) many.push_back(numbered(i));
+  useRecords(many);
+  tp.printer.writeFailure = printerError(PrinterFailure::OutOfPaper);
+  keys().pressPlain(key::enter);
+  EXPECT_THROW(printReport(state), KorvanelError);
+  const int percent = std::stoi(at(11, 38, 3));
+  EXPECT_GT(percent, 20) << dump();
+  EXPECT_LT(percent, 50) << "the first page was sent before the pass ran on";
+  EXPECT_EQ(tp.printer.cancelled, 1);
+}
+
 // While the printer is followed the box says what it does; ESC stops the wait and leaves
 // the job to the service, which a box says, without the completed sound.
 TEST_F(PrintedReportTest, EscapeWhileThePrinterIsFollowedLeavesTheJobToTheService) {
