@@ -33,7 +33,8 @@ static_assert(kOwnFileNames[0] == std::string_view(kDataFileName) &&
               kOwnFileNames[2] == std::string_view(kArchiveFileName) &&
               kOwnFileNames[3] == std::string_view(kOptionsFileName) &&
               kOwnFileNames[4] == kCompanionFiles[0] && kOwnFileNames[5] == kCompanionFiles[1] &&
-              kOwnFileNames[6] == kCompanionFiles[2]);
+              kOwnFileNames[6] == kCompanionFiles[2] &&
+              kOwnFileNames[7] == std::string_view(kJournalFileName));
 
 namespace {
 

@@ -34,9 +34,9 @@ void showNotice(ProgramState& state, std::span<const std::string> lines);
 // The files the program writes under names of its own (the text report under its default
 // name), whose temporaries a crashed run may have left: removed by name at each start, so
 // a directory of many other files is never read through for them.
-inline constexpr std::array<std::string_view, 8> kOwnFileNames = {
-    "korvanel.dat", "korvanel.bak", "korvanel.arc", "korvanel.cfg",
-    "korvanel.err", "korvanel.hlp", "korvanel.idx", "korvanel.txt"};
+inline constexpr std::array<std::string_view, 9> kOwnFileNames = {
+    "korvanel.dat", "korvanel.bak", "korvanel.arc", "korvanel.cfg", "korvanel.err",
+    "korvanel.hlp", "korvanel.idx", "korvanel.jnl", "korvanel.txt"};
 
 // "Error 61: the disk is full." for a notice.
 std::string errorDescription(int number);
