@@ -347,6 +347,10 @@ void finishInterruptedMove(Files& files, CommandIo& io) {
           "(error " +
           std::to_string(recovery.errorNumber) +
           "): its courses are in both files; nothing is changed until that is mended");
+    case Outcome::KeepBackup:
+      // The note is for the full-screen program's next start, which makes the backup.
+      noteBackupToKeep(files, loc::commandRecoverMove);
+      return;
     case Outcome::Unreadable:
       said =
           "the journal of an interrupted move to the archive could not be read; it was "
@@ -358,7 +362,7 @@ void finishInterruptedMove(Files& files, CommandIo& io) {
 }
 
 void refuseDuringMove(Files& files, const std::string& directory) {
-  if (files.exists(kJournalFileName)) {
+  if (moveUnfinished(files, loc::commandRecoverMove)) {
     throw CommandFailure(directory +
                          ": a move to the archive is unfinished (korvanel.jnl); start korvanel "
                          "there, or run korvanel archive, to finish it first");

@@ -190,7 +190,34 @@ std::vector<std::string> courseNames(std::string_view recordLines) {
   return names;
 }
 
+namespace {
+
+// The journal takes the note's place while a move runs (only a command-line move meets
+// one); the note is put back however the move ends, for the full-screen program's start.
+class NoteKeeper {
+ public:
+  explicit NoteKeeper(Files& files)
+      : files_(files), kept_(files.exists(kJournalFileName) && !moveUnfinished(files, 0)) {}
+  ~NoteKeeper() {
+    if (!kept_) return;
+    try {
+      noteBackupToKeep(files_, loc::outsideChangeNote);
+    } catch (const KorvanelError&) {
+      // Without the note the next start makes the backup as always.
+    }
+  }
+  NoteKeeper(const NoteKeeper&) = delete;
+  NoteKeeper& operator=(const NoteKeeper&) = delete;
+
+ private:
+  Files& files_;
+  bool kept_;
+};
+
+}  // namespace
+
 ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
+  const NoteKeeper note(files);
   requireAsSeen(files, kDataFileName, move.dataSeen, "KORVANEL.DAT", move.replaceLocation);
   requireAsSeen(files, kArchiveFileName, move.archiveSeen, "KORVANEL.ARC", move.appendLocation);
   files.requireWritable(kDataFileName, move.replaceLocation);
@@ -257,6 +284,11 @@ ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
 
 void noteBackupToKeep(Files& files, int location) {
   if (!files.exists(kJournalFileName)) files.replace(kJournalFileName, kKeepBackupNote, location);
+}
+
+bool moveUnfinished(Files& files, int location) {
+  return files.exists(kJournalFileName) &&
+         files.read(kJournalFileName, location) != kKeepBackupNote;
 }
 
 ArchiveRecovery recoverArchiveMove(Files& files, int location) {

@@ -99,6 +99,9 @@ ArchiveRecovery recoverArchiveMove(Files& files, int location);
 // out are still in one of the two files after it.
 void noteBackupToKeep(Files& files, int location);
 
+// Whether a journal of a move (not the note above) waits for a start to finish it.
+bool moveUnfinished(Files& files, int location);
+
 // "MM/DD/YYYY name" of each record in `recordLines`.
 std::vector<std::string> courseNames(std::string_view recordLines);
 

@@ -89,5 +89,22 @@ TEST_F(InterruptedMove, ReadingVerbsAndDryRunsRefuseAndChangeNothing) {
   EXPECT_TRUE(dir.hasFile(kJournalFileName));
 }
 
+// The note of a data file changed behind the full-screen program's back is for that
+// program's next start: the verbs go on as usual and leave it where it is.
+TEST(OutsideChangeNote, TheVerbsLeaveItForTheProgramsNextStart) {
+  testing::TempDirectory dir;
+  dir.writeFile(kDataFileName, line("2001", "Old") + line("2024", "New"));
+  dir.writeFile(kArchiveFileName, "");
+  testing::FaultyFiles files(dir.path().string());
+  noteBackupToKeep(files, 0);
+  const std::string note = dir.readFile(kJournalFileName);
+  const std::string d = dir.path().string();
+  EXPECT_EQ(runVerb("export", {d}).status, 0);
+  const RunResult r = runVerb("archive", {"--before", "2010-01-01", d});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(dir.readFile(kArchiveFileName), line("2001", "Old"));
+  EXPECT_EQ(dir.readFile(kJournalFileName), note);
+}
+
 }  // namespace
 }  // namespace korvanel::commandstest
