@@ -11,11 +11,11 @@ namespace {
 // Two gates on purpose: the refusal and error tones want an explicit "ON", while the
 // progress sounds stay on for any setting that is not explicitly "OFF" (an options file
 // holding some other text still hears that a long job has finished).
-bool soundIsOn(const ProgramState& state) {
-  return state.options.soundSetting == "ON";
+bool soundIsOn(const UserState& user) {
+  return user.options.soundSetting == "ON";
 }
-bool soundIsNotOff(const ProgramState& state) {
-  return state.options.soundSetting != "OFF";
+bool soundIsNotOff(const UserState& user) {
+  return user.options.soundSetting != "OFF";
 }
 
 void play(ProgramState& state, std::initializer_list<std::pair<int, int>> tones) {
