@@ -53,6 +53,15 @@ std::string roundedText(double value, int decimals) {
   return (negative ? "-" : "") + digits;
 }
 
+// The clipboard holds one field's text between keystrokes, for every form of the run; a
+// paste fits it to the field it goes into.
+void keepInClipboard(ScreenState& screen, const FormField& f) {
+  screen.fieldClipboard = f.text;
+}
+void pasteClipboardInto(const ScreenState& screen, FormField& f) {
+  f.text = fitToWidth(screen.fieldClipboard, f.width);
+}
+
 // Where the mode indicator stands on row 1.
 constexpr int kInsertColumn = 1;
 constexpr int kTypeoverColumn = 72;
@@ -258,7 +267,7 @@ After EditSession::typedCharacter() {
   FormField& f = current();
   if (ed_.keyCount == 1 && f.width > 1) {
     // The first key after entering a field replaces the whole text; Ctrl-P brings it back.
-    state_.fieldClipboard = f.text;
+    keepInClipboard(state_, f);
     f.text = fitToWidth(std::string(1, c), f.width);
     writeCurrent();
     return moveTo(f.column + 1);
@@ -336,7 +345,7 @@ After EditSession::deleteAtCursor() {
 }
 
 After EditSession::cutToClipboard() {
-  state_.fieldClipboard = current().text;
+  keepInClipboard(state_, current());
   current().text.assign(static_cast<std::size_t>(current().width), ' ');
   ed_.cursorColumn = firstColumnOf();
   writeCurrent();
@@ -344,12 +353,12 @@ After EditSession::cutToClipboard() {
 }
 
 After EditSession::copyToClipboard() {
-  state_.fieldClipboard = current().text;
+  keepInClipboard(state_, current());
   return After::NextPass;
 }
 
 After EditSession::pasteClipboard() {
-  current().text = fitToWidth(state_.fieldClipboard, current().width);
+  pasteClipboardInto(state_, current());
   writeCurrent();
   return After::NextPass;
 }
@@ -428,11 +437,11 @@ void rememberEntryTexts(FieldEditor& editor) {
   for (auto& f : editor.fields) f.entryText = f.text;
 }
 
-bool checkChanged(ProgramState& state, const FieldEditor& editor) {
-  state.changeMark = "NO";
+bool checkChanged(ScreenState& screen, const FieldEditor& editor) {
+  screen.changeMark = "NO";
   for (const auto& f : editor.fields) {
     if (trimBlanks(f.text) != trimBlanks(f.entryText)) {
-      state.changeMark = "YES";
+      screen.changeMark = "YES";
       return true;
     }
   }

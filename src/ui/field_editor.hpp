@@ -7,6 +7,7 @@
 namespace korvanel {
 
 struct ProgramState;
+struct ScreenState;
 
 // Which typed characters (codes 32-126, and the code page's characters 128-255) a field
 // accepts. Stored as a plain number because every number outside 0-9 is a valid class
@@ -70,9 +71,9 @@ int editFields(ProgramState& state, FieldEditor& editor);
 // entry text := text, for every field.
 void rememberEntryTexts(FieldEditor& editor);
 
-// state.changeMark := "YES" when any field's trimmed text differs from its trimmed entry
+// screen.changeMark := "YES" when any field's trimmed text differs from its trimmed entry
 // text (exact, case-sensitive), else "NO". Returns whether something changed.
-bool checkChanged(ProgramState& state, const FieldEditor& editor);
+bool checkChanged(ScreenState& screen, const FieldEditor& editor);
 
 // saved text := text, and back.
 void saveFieldTexts(FieldEditor& editor);

@@ -41,6 +41,15 @@ int numberAt(std::string_view text, std::size_t pos, std::size_t length, std::st
   return value;
 }
 
+// The row-25 text for the screen's status kind. An unknown kind keeps the text drawn
+// last, so a screen can redraw row 25 as it was.
+const std::string& currentStatusLine(ScreenState& screen) {
+  if (std::string line = statusLineFor(screen.statusKind); !line.empty()) {
+    screen.statusLineText = std::move(line);
+  }
+  return screen.statusLineText;
+}
+
 }  // namespace
 
 void drawMainFrame(ProgramState& state) {
@@ -77,13 +86,10 @@ void drawMainFrame(ProgramState& state) {
 }
 
 void drawStatusLine(ProgramState& state) {
-  // An unknown kind keeps the text drawn last, so a screen can redraw row 25 as it was.
-  if (std::string line = statusLineFor(state.statusKind); !line.empty()) {
-    state.statusLineText = std::move(line);
-  }
+  const std::string& line = currentStatusLine(state);
   ScreenModel& screen = state.screen();
   setColour(state, ColourRole::Help);
-  screen.write(25, 1, state.statusLineText);
+  screen.write(25, 1, line);
   // Written over the placeholders without erasing after them: a five-character code text
   // covers the divider in column 64.
   setColour(state, ColourRole::DataField);
@@ -113,14 +119,14 @@ void drawEditKeysHelp(ProgramState& state) {
   screen.write(25, 17, "ƒ1=Topic Help  ƒ2/ƒ3=Edit Keys/Tips  ƒ10=Fast Save  ESC=Quit    "_cp);
 }
 
-std::string formatLongDate(const ProgramState& state, std::string_view mmddyyyy) {
+std::string formatLongDate(const UserState& user, std::string_view mmddyyyy) {
   std::string monthText, day, year;
   const int month = numberAt(mmddyyyy, 0, 2, monthText);
   const int dayValue = numberAt(mmddyyyy, 3, 2, day);
   numberAt(mmddyyyy, 6, 4, year);
   if (dayValue < 10 && !day.empty()) day.erase(0, 1);
   // A malformed clock text must not index outside the month names.
-  const std::string monthName = (month >= 1 && month <= 12) ? state.monthNames[month] : "";
+  const std::string monthName = (month >= 1 && month <= 12) ? user.monthNames[month] : "";
   return monthName + " " + day + ", " + year;
 }
 

@@ -6,6 +6,7 @@
 namespace korvanel {
 
 struct ProgramState;
+struct UserState;
 
 // Clears the screen and draws the double frame of rows 1-24, the title band on row 2
 // (full name, product title, long date) and a blank row 25.
@@ -20,7 +21,7 @@ void drawEditKeysLine(ProgramState& state);
 // The four-row key help block on rows 22-25.
 void drawEditKeysHelp(ProgramState& state);
 
-// "03-05-1994" -> "March 5, 1994", month names from state.monthNames.
-std::string formatLongDate(const ProgramState& state, std::string_view mmddyyyy);
+// "03-05-1994" -> "March 5, 1994", month names from user.monthNames.
+std::string formatLongDate(const UserState& user, std::string_view mmddyyyy);
 
 }  // namespace korvanel

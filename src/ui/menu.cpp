@@ -35,22 +35,26 @@ void erasePointer(ProgramState& state) {
   state.screen().write(state.menuPointer.row, state.menuPointer.column, "   ");
 }
 
-// Draws the pointer at its new place and derives the item number from that place, so
-// the number always names the item the pointer shows.
-void placePointer(ProgramState& state, const PointerGeometry& g, int row, int column) {
+// Sets the pointer's place and derives the item number from it, so the number always
+// names the item the pointer shows.
+void setPointerPlace(ScreenState& screen, const PointerGeometry& g, int row, int column) {
   const int step = g.rowStep > 0 ? g.rowStep : 1;
-  MenuPointer& p = state.menuPointer;
+  MenuPointer& p = screen.menuPointer;
   p.row = row;
   p.column = column;
   p.item = (row - g.topRow) / step + 1;
   if (twoColumns(g) && column == g.secondColumn - kPointerOffset) p.item += rowsPerColumn(g);
+}
+
+void placePointer(ProgramState& state, const PointerGeometry& g, int row, int column) {
+  setPointerPlace(state, g, row, column);
   setColourBlinking(state, ColourRole::Other);
   state.screen().write(row, column, pointerText());
 }
 
-int otherPointerColumn(const ProgramState& state, const PointerGeometry& g) {
-  return state.menuPointer.column < g.firstColumn ? g.secondColumn - kPointerOffset
-                                                  : g.firstColumn - kPointerOffset;
+int otherPointerColumn(const ScreenState& screen, const PointerGeometry& g) {
+  return screen.menuPointer.column < g.firstColumn ? g.secondColumn - kPointerOffset
+                                                   : g.firstColumn - kPointerOffset;
 }
 
 // The item a key text names (0-based), or -1: its number or its hot key in either case.
