@@ -36,27 +36,30 @@ FormScreen codeFilterScreen() {
       });
 }
 
+void storeCodeFilter(UserState& user, std::string_view typed) {
+  FilterSettings& filters = user.filters;
+  if (!trimBlanks(typed).empty()) {
+    // Leading blanks are kept: they are characters the codes must hold.
+    filters.codeFilter = withoutTrailingBlanks(typed);
+    filters.codeFilterText = filters.codeFilter;
+  } else {
+    filters.codeFilter.clear();
+    filters.codeFilterText = "NONE";
+  }
+  // A filter typed as NONE is no filter either: it is removed like an empty one, so
+  // its old result and marks cannot keep rejecting records no test looks at any more.
+  if (!isCodeFilterSet(filters)) {
+    filters.codeFilter.clear();
+    filters.codeResult.clear();
+    clearCodeMarks(user.records);
+  }
+}
+
 }  // namespace
 
 void editCodeFilter(ProgramState& state) {
   runFilterForm(state, codeFilterScreen(), [](ProgramState& s, FieldEditor& editor) {
-    FilterSettings& filters = s.filters;
-    const std::string& typed = editor.field(1).text;
-    if (!trimBlanks(typed).empty()) {
-      // Leading blanks are kept: they are characters the codes must hold.
-      filters.codeFilter = withoutTrailingBlanks(typed);
-      filters.codeFilterText = filters.codeFilter;
-    } else {
-      filters.codeFilter.clear();
-      filters.codeFilterText = "NONE";
-    }
-    // A filter typed as NONE is no filter either: it is removed like an empty one, so
-    // its old result and marks cannot keep rejecting records no test looks at any more.
-    if (!isCodeFilterSet(filters)) {
-      filters.codeFilter.clear();
-      filters.codeResult.clear();
-      clearCodeMarks(s.records);
-    }
+    storeCodeFilter(s, editor.field(1).text);
     return true;
   });
 }

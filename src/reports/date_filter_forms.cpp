@@ -59,7 +59,7 @@ struct OneDateForm {
   std::vector<FormLine> lines;
   int monthColumn;
   bool entersEnd;  // Prior to: the end is entered and the beginning reset
-  std::string (*statusText)(const ProgramState&, const FilterDate&);
+  std::string (*statusText)(const UserState&, const FilterDate&);
 };
 
 void editOneDate(ProgramState& state, const OneDateForm& form) {

@@ -27,20 +27,20 @@ FilterDate normaliseFilterDate(std::string_view month, std::string_view day,
   return FilterDate{paddedValue(month, 2), paddedValue(day, 2), paddedValue(year, 4)};
 }
 
-std::string longFilterDate(const ProgramState& state, const FilterDate& date) {
-  return formatLongDate(state, date.month + "/" + date.day + "/" + date.year);
+std::string longFilterDate(const UserState& user, const FilterDate& date) {
+  return formatLongDate(user, date.month + "/" + date.day + "/" + date.year);
 }
 
-std::string priorToText(const ProgramState& state, const FilterDate& end) {
-  return "All Prior to " + longFilterDate(state, end);
+std::string priorToText(const UserState& user, const FilterDate& end) {
+  return "All Prior to " + longFilterDate(user, end);
 }
 
-std::string afterText(const ProgramState& state, const FilterDate& begin) {
-  return "All After " + longFilterDate(state, begin);
+std::string afterText(const UserState& user, const FilterDate& begin) {
+  return "All After " + longFilterDate(user, begin);
 }
 
-std::string betweenText(const ProgramState& state, const FilterDate& begin, const FilterDate& end) {
-  return longFilterDate(state, begin) + " to " + longFilterDate(state, end);
+std::string betweenText(const UserState& user, const FilterDate& begin, const FilterDate& end) {
+  return longFilterDate(user, begin) + " to " + longFilterDate(user, end);
 }
 
 }  // namespace korvanel

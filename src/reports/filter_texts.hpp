@@ -5,7 +5,7 @@
 
 namespace korvanel {
 
-struct ProgramState;
+struct UserState;
 
 // A date of a filter form: month, day and year texts.
 struct FilterDate {
@@ -22,11 +22,11 @@ struct FilterDate {
 FilterDate normaliseFilterDate(std::string_view month, std::string_view day, std::string_view year);
 
 // "March 5, 1994": the long form of the date, as the status line shows it.
-std::string longFilterDate(const ProgramState& state, const FilterDate& date);
+std::string longFilterDate(const UserState& user, const FilterDate& date);
 
 // The status texts of the three date filters.
-std::string priorToText(const ProgramState& state, const FilterDate& end);
-std::string afterText(const ProgramState& state, const FilterDate& begin);
-std::string betweenText(const ProgramState& state, const FilterDate& begin, const FilterDate& end);
+std::string priorToText(const UserState& user, const FilterDate& end);
+std::string afterText(const UserState& user, const FilterDate& begin);
+std::string betweenText(const UserState& user, const FilterDate& begin, const FilterDate& end);
 
 }  // namespace korvanel

@@ -28,11 +28,16 @@ MenuDefinition filtersMenuDefinition() {
   return menu;
 }
 
+// No filter set, and no mark left behind by one.
+void clearFilters(UserState& user) {
+  user.filters = FilterSettings{};
+  clearAllMarks(user.records);
+}
+
 }  // namespace
 
 void removeAllFilters(ProgramState& state) {
-  state.filters = FilterSettings{};
-  clearAllMarks(state.records);
+  clearFilters(state);
   setColour(state, ColourRole::WorkSpace);
   state.screen().clear();
   showMessageBox(state, 10, " ***  All Filters Removed  *** ");

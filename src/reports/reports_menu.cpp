@@ -11,14 +11,14 @@ namespace korvanel {
 
 namespace {
 
-MenuDefinition reportsMenuDefinition(const ProgramState& state) {
+MenuDefinition reportsMenuDefinition(const ScreenState& screen) {
   MenuDefinition menu;
   menu.title = " R E P O R T S   M E N U ";
   menu.items = {
       {"1  V", "iew on Screen", 'V'},
       {"2  D", "irect to Printer", 'D'},
       {"3  S", "ave as Text File", 'S'},
-      {"4  R", "eturn to " + state.returnMenuName + " Menu", 'R'},
+      {"4  R", "eturn to " + screen.returnMenuName + " Menu", 'R'},
   };
   menu.topRow = 10;
   menu.bottomRow = 16;
