@@ -111,15 +111,15 @@ Split splitRecords(ProgramState& state, std::string_view title, Goes&& goes) {
 }
 
 // The table as the replaced data file holds it, without a reload.
-void keepOnly(ProgramState& state, const std::vector<int>& keptNumbers) {
+void keepOnly(UserState& user, const std::vector<int>& keptNumbers) {
   std::vector<TableEntry> kept;
   kept.reserve(keptNumbers.size());
   for (int r : keptNumbers) {
     kept.push_back(
-        TableEntry{state.records.entries[static_cast<std::size_t>(r - 1)].record, "", ""});
+        TableEntry{user.records.entries[static_cast<std::size_t>(r - 1)].record, "", ""});
   }
-  state.records.entries = std::move(kept);
-  state.dataFileEmpty = state.records.entries.empty();
+  user.records.entries = std::move(kept);
+  user.dataFileEmpty = user.records.entries.empty();
 }
 
 // Records appended behind an end-of-file mark that has data after it would never be read

@@ -65,12 +65,12 @@ std::vector<CourseRecord> readBackup(ProgramState& state) {
 }
 
 // The table becomes the backup's records, with fresh marks.
-void fillTable(ProgramState& state, std::vector<CourseRecord>& backup) {
-  state.records.entries.assign(backup.size(), TableEntry{});
+void fillTable(UserState& user, std::vector<CourseRecord>& backup) {
+  user.records.entries.assign(backup.size(), TableEntry{});
   for (std::size_t i = 0; i < backup.size(); ++i) {
-    state.records.entries[i].record = std::move(backup[i]);
+    user.records.entries[i].record = std::move(backup[i]);
   }
-  state.dataFileEmpty = backup.empty();
+  user.dataFileEmpty = backup.empty();
 }
 
 // The reverse of the completed tune, only when sound is on.
