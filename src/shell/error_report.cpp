@@ -82,10 +82,10 @@ ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int
   }
 }
 
-ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLocation) {
+ErrorReportState lookUpError(Files& files, int errorNumber, int errorLocation) {
   std::string bytes;
   try {
-    bytes = state.platform.files.read(kErrorMessageFileName, loc::errorReport);
+    bytes = files.read(kErrorMessageFileName, loc::errorReport);
   } catch (const KorvanelError&) {
     return builtInEntry(errorNumber, errorLocation);
   }
@@ -120,7 +120,7 @@ void reportError(ProgramState& state, int errorNumber, int errorLocation, std::s
   // Every file is opened and closed within one call of the Files service, so none is
   // left open to close here.
   soundError(state);
-  state.errorReport = lookUpError(state, errorNumber, errorLocation);
+  state.errorReport = lookUpError(state.platform.files, errorNumber, errorLocation);
   if (!advice.empty()) state.errorReport.secondLine = cut(std::string(advice));
   const std::string& first = state.errorReport.firstLine;
   const std::string& second = state.errorReport.secondLine;

@@ -20,9 +20,9 @@ inline constexpr std::size_t kMaxErrorLineLength = 72;
 // line gets the number and location appended. Without either, a built-in catch-all.
 ErrorReportState findErrorEntry(std::string_view fileBytes, int errorNumber, int errorLocation);
 
-// The same, read afresh from the error-message file through state.platform.files; a file
-// that cannot be read gives the built-in catch-all.
-ErrorReportState lookUpError(ProgramState& state, int errorNumber, int errorLocation);
+// The same, read afresh from the error-message file through `files`; a file that cannot
+// be read gives the built-in catch-all.
+ErrorReportState lookUpError(Files& files, int errorNumber, int errorLocation);
 
 // For a damaged file (error 62) that the failure names (`file`, any case): advice that
 // names it and says what can be done with it, in place of the error-message file's
