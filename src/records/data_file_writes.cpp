@@ -115,6 +115,21 @@ bool dataFileWritable(ProgramState& state) {
   return false;
 }
 
+namespace {
+
+// Every write of the data file: refused while the guard is set or when another program
+// changed the file; what the file is afterwards is remembered.
+template <typename Write>
+bool writeDataFile(ProgramState& state, int location, Write&& write) {
+  if (!dataFileWritable(state)) return false;
+  if (!recordFileUnchanged(state, kDataFileName, location)) return false;
+  writeGuarded(state, kDataFileName, write);
+  rememberRecordFile(state, kDataFileName, location);
+  return true;
+}
+
+}  // namespace
+
 bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records, int location) {
   if (!dataFileWritable(state)) return false;
   const int n = static_cast<int>(records.size());
@@ -123,30 +138,18 @@ bool rewriteDataFile(ProgramState& state, std::span<const CourseRecord> records,
     content += writeRecordLine(records[static_cast<std::size_t>(i - 1)]);
     updateProgress(state, i, n);
   }
-  if (!recordFileUnchanged(state, kDataFileName, location)) return false;
-  writeGuarded(state, kDataFileName,
-               [&] { state.platform.files.replace(kDataFileName, content, location); });
-  rememberRecordFile(state, kDataFileName, location);
-  return true;
+  return replaceDataFile(state, content, location);
 }
 
 bool appendToDataFile(ProgramState& state, const CourseRecord& record) {
-  if (!dataFileWritable(state)) return false;
-  if (!recordFileUnchanged(state, kDataFileName, loc::appendToDataFile)) return false;
-  writeGuarded(state, kDataFileName, [&] {
+  return writeDataFile(state, loc::appendToDataFile, [&] {
     state.platform.files.append(kDataFileName, writeRecordLine(record), loc::appendToDataFile);
   });
-  rememberRecordFile(state, kDataFileName, loc::appendToDataFile);
-  return true;
 }
 
 bool replaceDataFile(ProgramState& state, std::string_view recordLines, int location) {
-  if (!dataFileWritable(state)) return false;
-  if (!recordFileUnchanged(state, kDataFileName, location)) return false;
-  writeGuarded(state, kDataFileName,
-               [&] { state.platform.files.replace(kDataFileName, recordLines, location); });
-  rememberRecordFile(state, kDataFileName, location);
-  return true;
+  return writeDataFile(state, location,
+                       [&] { state.platform.files.replace(kDataFileName, recordLines, location); });
 }
 
 bool moveCoursesToArchive(ProgramState& state, const ArchiveMove& move) {
