@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -19,6 +20,7 @@ namespace {
 using recordstest::course;
 using recordstest::courses;
 using recordtest::fileOf;
+using testing::FaultyFiles;
 
 using OutsideChangeTest = recordtest::RecordOpsTest;
 
@@ -111,6 +113,29 @@ TEST_F(OutsideChangeTest, TheProgramsOwnWritesAreNotTakenForAnotherProgramsChang
   EXPECT_EQ(dir.readFile(kArchiveFileName), fileOf({course(90), course(1), course(2)}));
   EXPECT_EQ(state.records.recordCount(), 3);
   EXPECT_FALSE(dir.hasFile(kJournalFileName));
+}
+
+// An Add whose append ran out of space part-way and whose cut-back failed as well: the box
+// says that the file's end is damaged, and no second record is stacked behind it.
+TEST_F(OutsideChangeTest, AnAppendThatCannotBeCutBackStopsEveryFurtherChange) {
+  start(courses(3));
+  files->limitWrites(20);
+  files->failAt(FaultyFiles::Call::write, 2, ENOSPC);
+  files->failTruncates(EPERM);
+  keys().type("01021994").pressExtended(key::f10).type(" ");
+  EXPECT_EQ(failureLocation([&] { addRecord(state); }), loc::appendToDataFile);
+  files->disarm();
+  EXPECT_TRUE(screenShows("and cutting it off failed too: the end of the file is damaged."))
+      << tp.screen.dump();
+  EXPECT_TRUE(state.dataWriteGuard.blocked());
+  EXPECT_EQ(table(), courses(3));
+  const std::string damaged = dir.readFile(kDataFileName);
+  EXPECT_EQ(damaged.size(), fileOf(courses(3)).size() + 20);
+
+  keys().type(" ");
+  addRecord(state);
+  EXPECT_TRUE(screenShows("a failed write left part of a record at the end of KORVANEL.DAT."));
+  EXPECT_EQ(dir.readFile(kDataFileName), damaged);
 }
 
 TEST_F(OutsideChangeTest, AnArchiveChangedBehindTheProgramsBackIsNotPurged) {
