@@ -33,8 +33,8 @@ void ReportTotals::add(const CourseRecord& record) {
   costTotal = addSingle(costTotal, record.cost);
 }
 
-ReportFileReader::ReportFileReader(ProgramState& state, int location)
-    : reader_(state.platform.files, state.reportFile, location) {}
+ReportFileReader::ReportFileReader(Files& files, const UserState& user, int location)
+    : reader_(files, user.reportFile, location) {}
 
 SelectedCount countSelectedRecords(ProgramState& state, int location) {
   setColour(state, ColourRole::WorkSpace);
@@ -43,7 +43,7 @@ SelectedCount countSelectedRecords(ProgramState& state, int location) {
   setColour(state, ColourRole::MessageBoxHighlight);
 
   SelectedCount result;
-  ReportFileReader reader(state, location);
+  ReportFileReader reader(state.platform.files, state, location);
   while (const auto record = reader.next()) {
     ++result.records;
     state.screen().write(kCountRow, kCountColumn, formatWithMask("#,###", result.records));
@@ -56,7 +56,7 @@ SelectedCount countSelectedRecords(ProgramState& state, int location) {
 
 bool passSelectedRecords(ProgramState& state, int location, int recordCount, ReportTotals& totals,
                          const std::function<void(const CourseRecord&)>& take) {
-  ReportFileReader reader(state, location);
+  ReportFileReader reader(state.platform.files, state, location);
   for (int i = 1; i <= recordCount; ++i) {
     if (state.platform.keyboard.pollKey() == key::plain(key::escape)) return false;
     const auto record = reader.next();

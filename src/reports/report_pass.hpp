@@ -10,7 +10,9 @@
 
 namespace korvanel {
 
+class Files;
 struct ProgramState;
+struct UserState;
 
 // A count and three single-precision sums, as the totals and every report keep them:
 // each addition is made in double precision and stored back in single precision.
@@ -24,13 +26,13 @@ struct ReportTotals {
   void add(const CourseRecord& record);
 };
 
-// The records of the report file (state.reportFile: the data or the archive file), one at
+// The records of the report file (user.reportFile: the data or the archive file), one at
 // a time in file order, read as a stream: an archive of any size, up to its end-of-file
 // mark. A file that ends inside a record throws error 62 at `location` when that record
 // is reached, so everything before it has been seen.
 class ReportFileReader {
  public:
-  ReportFileReader(ProgramState& state, int location);
+  ReportFileReader(Files& files, const UserState& user, int location);
 
   std::optional<CourseRecord> next() { return reader_.next(); }
 

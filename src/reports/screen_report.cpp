@@ -142,7 +142,7 @@ void ScreenReport::endOfList() {
 void ScreenReport::run() {
   setUp();
   {
-    ReportFileReader reader(state_, loc::screenReport);
+    ReportFileReader reader(state_.platform.files, state_, loc::screenReport);
     while (const auto record = reader.next()) {
       if (!testRecordFilters(state_.filters, *record)) {
         // A long run of courses the filters pass over shows the report's heading and
