@@ -327,18 +327,31 @@ void showNotice(ProgramState& state, std::span<const std::string> lines) {
   drawTextBox(state, box, shown, ColourRole::MessageBox, ColourRole::MessageBoxText);
 }
 
+namespace {
+
+// The run defaults of the user's part, once the data file is read.
+void setRunDefaults(UserState& user) {
+  user.dataFileEmpty = user.records.recordCount() == 0;
+  for (std::size_t m = 1; m <= 12; ++m) user.monthNames[m] = kMonthNames[m - 1];
+  user.printLayout = PrintLayout{};
+  user.setupMode = SetupMode::No;
+  user.filters = FilterSettings{};
+}
+
+// No screen has left a flag or a help key line for the next one yet.
+void clearScreenFlags(ScreenState& screen) {
+  screen.autoFill = false;
+  screen.groupMode = false;
+  screen.abortFlag = false;
+  screen.cautionFlag = false;
+  screen.helpKeyLine.clear();
+}
+
+}  // namespace
+
 void finishStartup(ProgramState& state) {
-  state.dataFileEmpty = state.records.recordCount() == 0;
-  for (std::size_t m = 1; m <= 12; ++m) state.monthNames[m] = kMonthNames[m - 1];
-  // The run defaults.
-  state.printLayout = PrintLayout{};
-  state.setupMode = SetupMode::No;
-  state.autoFill = false;
-  state.groupMode = false;
-  state.abortFlag = false;
-  state.cautionFlag = false;
-  state.filters = FilterSettings{};
-  state.helpKeyLine.clear();
+  setRunDefaults(state);
+  clearScreenFlags(state);
 }
 
 void endProgram(ProgramState& state) {
