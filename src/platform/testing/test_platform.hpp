@@ -41,12 +41,10 @@ class ScriptedKeyboard : public Keyboard {
   // ESC at the front of the script is taken; an idle step there is used up; any other key
   // stays for the next read.
   bool takeWaitingEscape() override;
-  void presentIfDue() override { ++presents_; }
+  void presentIfDue() override {}
 
   std::size_t pending() const { return keys_.size(); }
   int waits() const { return waits_; }
-  // How often a pass asked for the screen to be presented without reading a key.
-  int presents() const { return presents_; }
 
  private:
   std::string next(bool mayBeIdle);
@@ -54,7 +52,6 @@ class ScriptedKeyboard : public Keyboard {
   const ScreenModel& screen_;
   std::deque<std::string> keys_;  // "" marks an idle step
   int waits_ = 0;
-  int presents_ = 0;
 };
 
 // A clock that moves only when told to.
