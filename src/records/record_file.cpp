@@ -28,6 +28,17 @@ std::array<std::string*, 9> fieldsOf(CourseRecord& record) {
           &record.hours, &record.cost, &record.codes, &record.remarks};
 }
 
+// The first byte of `text` that is one of the few `stops`. The library's find_first_of
+// asks memchr about every byte of the text, which made it the parser's largest cost.
+std::size_t firstOf(std::string_view text, std::string_view stops) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    for (const char stop : stops) {
+      if (text[i] == stop) return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace
 
 namespace detail {
@@ -98,7 +109,7 @@ std::size_t RecordParser::takeRunUntil(std::string_view stops, std::string* item
   std::size_t taken = 0;
   while (peek() >= 0) {
     const std::string_view rest = piece_.substr(index_);
-    const std::size_t stop = rest.find_first_of(stops);
+    const std::size_t stop = firstOf(rest, stops);
     const std::size_t length = stop == std::string_view::npos ? rest.size() : stop;
     if (item != nullptr) appendCapped(*item, rest.substr(0, length));
     index_ += length;

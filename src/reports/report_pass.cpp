@@ -46,7 +46,7 @@ SelectedCount countSelectedRecords(ProgramState& state, int location) {
   ReportFileReader reader(state.platform.files, state, location);
   while (const auto record = reader.next()) {
     ++result.records;
-    state.screen().write(kCountRow, kCountColumn, formatWithMask("#,###", result.records));
+    state.screen().write(kCountRow, kCountColumn, formatRecordCount(result.records));
     // ESC is not looked for here, but the running number is shown.
     state.platform.keyboard.presentIfDue();
     if (testRecordFilters(state.filters, *record)) ++result.selected;

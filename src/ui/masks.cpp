@@ -138,6 +138,23 @@ std::string formatWithMask(std::string_view mask, std::span<const MaskValue> val
   return out;
 }
 
+std::string formatRecordCount(int count) {
+  if (count < 0) return formatWithMask("#,###", count);
+  const std::string digits = grouped(std::to_string(count));
+  constexpr std::size_t kWidth = 5;  // "#,###"
+  if (digits.size() > kWidth) return "%" + digits;
+  return std::string(kWidth - digits.size(), ' ') + digits;
+}
+
+std::string formatPercent(float percent) {
+  // The mask rounds the float's shortest digits half away from zero; a float's shortest
+  // text ends in a lone 5 only when the float is that half exactly, so lround agrees.
+  if (!(percent >= 0.0f && percent <= 100.0f)) return formatWithMask("### %", percent);
+  const long whole = std::lround(percent);
+  std::string text = std::to_string(whole);
+  return std::string(3 - text.size(), ' ') + text + " %";
+}
+
 std::string formatWithMask(std::string_view mask, std::initializer_list<MaskValue> values) {
   return formatWithMask(mask, std::span<const MaskValue>(values.begin(), values.size()));
 }

@@ -45,4 +45,10 @@ std::string formatWithMask(std::string_view mask, std::span<const MaskValue> val
 std::string formatWithMask(std::string_view mask, std::initializer_list<MaskValue> values);
 std::string formatWithMask(std::string_view mask, MaskValue value);
 
+// The same texts as formatWithMask("#,###", count) for a count of 0 or more and
+// formatWithMask("### %", percent) for a percent from 0 to 100, made without the general
+// mask machinery: the passes over the record files draw one of each per record.
+std::string formatRecordCount(int count);
+std::string formatPercent(float percent);
+
 }  // namespace korvanel

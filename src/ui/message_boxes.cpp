@@ -20,6 +20,9 @@ int lengthOf(std::string_view text) {
   return static_cast<int>(text.size());
 }
 
+constexpr char kFullCell = '\xDB';    // "█"
+constexpr char kShadedCell = '\xB1';  // "▒"
+
 // Nearest whole number, halves to the even one, kept within the bar.
 int barCells(double cells) {
   return std::clamp(static_cast<int>(std::nearbyint(cells)), 0, 50);
@@ -73,10 +76,13 @@ void updateProgress(ProgramState& state, int i, int n) {
   setColour(state, ColourRole::MessageBoxHighlight);
   // An empty pass has nothing done and nothing left; show it as 0 % rather than divide.
   const float percent = n > 0 ? static_cast<float>(i) / static_cast<float>(n) * 100.0f : 0.0f;
-  screen.write(11, 38, formatWithMask("### %", percent));
+  screen.write(11, 38, formatPercent(percent));
   const int full = n > 0 ? barCells(50.0 * i / n) : 0;
   const int shaded = n > 0 ? barCells(50.0 * (n - i) / n) : 50;
-  screen.write(12, 15, repeatText("█"_cp, full) + repeatText("▒"_cp, shaded));
+  // One byte a cell ("█" and "▒"), built without converting the glyphs on every record.
+  std::string bar(static_cast<std::size_t>(full), kFullCell);
+  bar.append(static_cast<std::size_t>(shaded), kShadedCell);
+  screen.write(12, 15, bar);
 }
 
 bool askYesNo(ProgramState& state, int topRow, std::string_view question) {

@@ -100,6 +100,24 @@ TEST(FormatWithMask, WholeNumbersOfAnyIntegerType) {
   EXPECT_EQ(formatWithMask("###", std::numeric_limits<long long>::min()), "%-9223372036854775808");
 }
 
+// The per-record shortcuts must give the mask's texts for every value a pass can reach.
+TEST(FormatWithMask, PassShortcutsGiveTheMasksTexts) {
+  for (int count = 0; count <= 120000; ++count)
+    ASSERT_EQ(formatRecordCount(count), formatWithMask("#,###", count)) << count;
+  for (int count : {999999, 1000000, 123456789, std::numeric_limits<int>::max(), -1, -5000})
+    EXPECT_EQ(formatRecordCount(count), formatWithMask("#,###", count)) << count;
+
+  // The percent as the progress bar computes it, for passes of many lengths.
+  for (int n : {1, 2, 3, 7, 8, 40, 64, 199, 200, 300, 333, 997, 1000, 4096, 65537}) {
+    for (int i = 0; i <= n; ++i) {
+      const float percent = static_cast<float>(i) / static_cast<float>(n) * 100.0f;
+      ASSERT_EQ(formatPercent(percent), formatWithMask("### %", percent)) << i << " of " << n;
+    }
+  }
+  for (float percent : {0.5f, 1.5f, 12.5f, 99.5f, 99.49999f, 100.0f, -1.0f, 250.0f})
+    EXPECT_EQ(formatPercent(percent), formatWithMask("### %", percent)) << percent;
+}
+
 TEST(FormatWithMask, NotANumberShowsAsOverflow) {
   EXPECT_EQ(formatWithMask("###", std::numeric_limits<double>::infinity()), "%inf");
 }
