@@ -59,6 +59,52 @@ FilterDate previousDay(const FilterDate& date) {
   return FilterDate{twoDigits(month), twoDigits(day), std::to_string(year)};
 }
 
+// The data file's record lines parted into those the filters move and those that stay.
+struct PartedLines {
+  std::string moved;
+  std::string kept;
+  int movedCount = 0;
+  int keptCount = 0;
+};
+
+PartedLines partDataFile(PosixFiles& files, FilterSettings& filters, const std::string& dataPath) {
+  PartedLines parted;
+  RecordFileReader reader(files, kDataFileName, loc::archiveCommandRead);
+  while (const std::optional<CourseRecord> record = reader.next()) {
+    if (testRecordFilters(filters, *record)) {
+      parted.moved += writeRecordLine(*record);
+      ++parted.movedCount;
+    } else {
+      parted.kept += writeRecordLine(*record);
+      ++parted.keptCount;
+    }
+  }
+  // Replacing such a file would drop whatever stands behind its mark.
+  if (reader.damagedAfterEndMark()) {
+    throw CommandFailure(dataPath +
+                         ": holds data after its end-of-file mark (Ctrl-Z); nothing is moved "
+                         "until it is mended");
+  }
+  return parted;
+}
+
+// "Before DATE" as the filters' inclusive range that ends the day before.
+void endBefore(FilterSettings& filters, const FilterDate& before) {
+  const FilterDate last = previousDay(before);
+  filters.endMonth = last.month;
+  filters.endDay = last.day;
+  filters.endYear = last.year;
+  filters.dateFilterText = "before " + before.key();
+}
+
+void refuseDamagedArchive(PosixFiles& files, const std::string& archivePath) {
+  if (recordFileDamagedAfterEndMark(files, kArchiveFileName, loc::archiveCheck)) {
+    throw CommandFailure(archivePath +
+                         ": holds data after its end-of-file mark (Ctrl-Z); courses archived now "
+                         "could never be read back, so nothing is moved until it is mended");
+  }
+}
+
 }  // namespace
 
 int archiveCommand(std::span<const std::string> args, CommandIo& io) {
@@ -84,57 +130,28 @@ int archiveCommand(std::span<const std::string> args, CommandIo& io) {
   const std::string dataPath = directory + "/" + kDataFileName;
   const std::string archivePath = directory + "/" + kArchiveFileName;
 
-  if (recordFileDamagedAfterEndMark(files, kArchiveFileName, loc::archiveCheck)) {
-    throw CommandFailure(archivePath +
-                         ": holds data after its end-of-file mark (Ctrl-Z); courses archived now "
-                         "could never be read back, so nothing is moved until it is mended");
-  }
+  refuseDamagedArchive(files, archivePath);
   if (before.key() == "19010101") {
     io.out.write("no course is dated before 01/01/1901; nothing to move\n");
     return 0;
   }
-  const FilterDate last = previousDay(before);
-  filters.endMonth = last.month;
-  filters.endDay = last.day;
-  filters.endYear = last.year;
-  filters.dateFilterText = "before " + before.key();
+  endBefore(filters, before);
 
   if (!files.exists(kDataFileName)) throw CommandFailure(dataPath + ": no such file");
   // Taken before the data file is read, so that a change made meanwhile is refused.
   ArchiveMove move;
   move.dataSeen = files.identify(kDataFileName, loc::archiveCommandRead);
-  std::string moved;
-  std::string kept;
-  int movedCount = 0;
-  int keptCount = 0;
-  {
-    RecordFileReader reader(files, kDataFileName, loc::archiveCommandRead);
-    while (const std::optional<CourseRecord> record = reader.next()) {
-      if (testRecordFilters(filters, *record)) {
-        moved += writeRecordLine(*record);
-        ++movedCount;
-      } else {
-        kept += writeRecordLine(*record);
-        ++keptCount;
-      }
-    }
-    // Replacing such a file would drop whatever stands behind its mark.
-    if (reader.damagedAfterEndMark()) {
-      throw CommandFailure(dataPath +
-                           ": holds data after its end-of-file mark (Ctrl-Z); nothing is moved "
-                           "until it is mended");
-    }
-  }
+  PartedLines parted = partDataFile(files, filters, dataPath);
   const std::string shownDate = before.month + "/" + before.day + "/" + before.year;
-  if (movedCount == 0) {
+  if (parted.movedCount == 0) {
     io.out.write("no course to move: none dated before " + shownDate +
                  (isCodeFilterSet(filters) ? " carries the codes " + filters.codeFilter : "") +
                  "\n");
     return 0;
   }
   if (dryRun) {
-    io.out.write(coursesText(movedCount) + " would be moved to " + archivePath + "; " +
-                 coursesText(keptCount) + " would stay; nothing written\n");
+    io.out.write(coursesText(parted.movedCount) + " would be moved to " + archivePath + "; " +
+                 coursesText(parted.keptCount) + " would stay; nothing written\n");
     return 0;
   }
   requireWritable(files, directory, {kArchiveFileName, kDataFileName});
@@ -142,11 +159,11 @@ int archiveCommand(std::span<const std::string> args, CommandIo& io) {
   files.createIfMissing(kArchiveFileName, loc::archiveAppend);
   move.archiveSeen = files.identify(kArchiveFileName, loc::archiveAppend);
   // One transaction across the two files, as the Archive screen moves courses.
-  move.movedLines = std::move(moved);
-  move.keptLines = std::move(kept);
+  move.movedLines = std::move(parted.moved);
+  move.keptLines = std::move(parted.kept);
   moveToArchive(files, move);
-  io.out.write(coursesText(movedCount) + " moved to " + archivePath + "; " +
-               coursesText(keptCount) + " left in " + dataPath + "\n");
+  io.out.write(coursesText(parted.movedCount) + " moved to " + archivePath + "; " +
+               coursesText(parted.keptCount) + " left in " + dataPath + "\n");
   return 0;
 }
 

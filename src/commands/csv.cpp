@@ -36,6 +36,8 @@ char detectSeparator(std::string_view text) {
   return semicolons > commas ? ';' : ',';
 }
 
+// One state machine over the characters, kept whole because its states read best side by
+// side and the import's hot loop pays for no calls or copies between them.
 std::optional<CsvRow> CsvReader::next() {
   // Empty lines between records hold no course.
   while (pos_ < text_.size() && (text_[pos_] == '\n' || text_[pos_] == '\r')) {

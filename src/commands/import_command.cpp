@@ -84,6 +84,18 @@ int heldCourses(Files& files, const std::string& directory) {
   return held;
 }
 
+// All or nothing: refused when the data file's `held` courses and the `good` new ones
+// would not all fit.
+void refuseOverCapacity(int held, int good) {
+  if (held + good > kRecordCapacity) {
+    const int room = std::max(0, kRecordCapacity - held);
+    throw CommandFailure("nothing imported: the data file holds " + coursesText(held) +
+                         " and takes at most " + std::to_string(kRecordCapacity) + "; " +
+                         std::to_string(room) + " of the " + std::to_string(good) +
+                         " would still fit");
+  }
+}
+
 }  // namespace
 
 int importCommand(std::span<const std::string> args, CommandIo& io) {
@@ -124,13 +136,7 @@ int importCommand(std::span<const std::string> args, CommandIo& io) {
   for (const CourseRecord& course : read.courses) lines += writeRecordLine(course);
 
   const int held = heldCourses(files, directory);
-  if (held + good > kRecordCapacity) {
-    const int room = std::max(0, kRecordCapacity - held);
-    throw CommandFailure("nothing imported: the data file holds " + coursesText(held) +
-                         " and takes at most " + std::to_string(kRecordCapacity) + "; " +
-                         std::to_string(room) + " of the " + std::to_string(good) +
-                         " would still fit");
-  }
+  refuseOverCapacity(held, good);
   const std::string target = directory + "/" + kDataFileName;
   if (dryRun) {
     io.out.write(coursesText(good) + " would be imported into " + target + " (" +

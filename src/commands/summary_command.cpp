@@ -116,6 +116,36 @@ std::string dateText(const FilterSettings& f, bool begin) {
                : f.endMonth + "/" + f.endDay + "/" + f.endYear;
 }
 
+using CodeTotals = std::map<unsigned char, ReportTotals>;
+
+// Adds a line for each need, then whether all are met; returns whether they are.
+bool appendNeeds(std::string& text, const std::vector<Need>& needs, const ReportTotals& all,
+                 const CodeTotals& byCode, bool units) {
+  bool met = true;
+  if (!needs.empty()) text += "\n";
+  for (const Need& need : needs) {
+    const ReportTotals none;
+    const ReportTotals* totals = &all;
+    if (need.code) {
+      const auto found = byCode.find(static_cast<unsigned char>(*need.code));
+      totals = found == byCode.end() ? &none : &found->second;
+    }
+    // Compared as shown, to a tenth: a float sum of 29.999998 is the 30.0 the user reads.
+    const double have = numericValue(tenths(units ? totals->unitsTotal : totals->hoursTotal));
+    const std::string what = std::string(units ? "units" : "hours") +
+                             (need.code ? " of code " + utf8(std::string(1, *need.code)) : "");
+    text += "Need " + need.shown + " " + what + ": have " + tenths(have);
+    if (have >= need.amount) {
+      text += ", met\n";
+    } else {
+      met = false;
+      text += ", missing " + tenths(need.amount - have) + "\n";
+    }
+  }
+  if (!needs.empty()) text += met ? "met\n" : "short\n";
+  return met;
+}
+
 }  // namespace
 
 int summaryCommand(std::span<const std::string> args, CommandIo& io) {
@@ -134,7 +164,7 @@ int summaryCommand(std::span<const std::string> args, CommandIo& io) {
 
   const bool withArchive = parsed.has("--archive");
   ReportTotals all;
-  std::map<unsigned char, ReportTotals> byCode;
+  CodeTotals byCode;
   const auto take = [&](const CourseRecord& record) {
     all.add(record);
     std::string seen;
@@ -158,28 +188,7 @@ int summaryCommand(std::span<const std::string> args, CommandIo& io) {
     text += totalsLine("Code " + utf8(std::string(1, static_cast<char>(code))), totals);
   }
 
-  bool met = true;
-  if (!needs.empty()) text += "\n";
-  for (const Need& need : needs) {
-    const ReportTotals none;
-    const ReportTotals* totals = &all;
-    if (need.code) {
-      const auto found = byCode.find(static_cast<unsigned char>(*need.code));
-      totals = found == byCode.end() ? &none : &found->second;
-    }
-    // Compared as shown, to a tenth: a float sum of 29.999998 is the 30.0 the user reads.
-    const double have = numericValue(tenths(units ? totals->unitsTotal : totals->hoursTotal));
-    const std::string what = std::string(units ? "units" : "hours") +
-                             (need.code ? " of code " + utf8(std::string(1, *need.code)) : "");
-    text += "Need " + need.shown + " " + what + ": have " + tenths(have);
-    if (have >= need.amount) {
-      text += ", met\n";
-    } else {
-      met = false;
-      text += ", missing " + tenths(need.amount - have) + "\n";
-    }
-  }
-  if (!needs.empty()) text += met ? "met\n" : "short\n";
+  const bool met = appendNeeds(text, needs, all, byCode, units);
   io.out.write(text);
   return met ? 0 : 1;
 }
