@@ -549,18 +549,8 @@ bool hasReason(const std::vector<std::string>& reasons, std::string_view wanted)
   });
 }
 
-}  // namespace
-
-DocumentKind documentKindFor(std::string_view makeAndModel,
-                             const std::vector<std::string>& formatsSupported) {
-  if (makeAndModel == "Local Raw Printer") return DocumentKind::Raw;
-  const bool takesText = std::any_of(
-      formatsSupported.begin(), formatsSupported.end(),
-      [](const std::string& f) { return f == "text/plain" || f.starts_with("text/plain;"); });
-  return takesText ? DocumentKind::Text : DocumentKind::Raw;
-}
-
-JobVerdict judgeJob(const JobStatus& status, DocumentKind kind) {
+// The verdict on a job the service is done with; nothing while it waits or prints.
+std::optional<JobVerdict> endedJobVerdict(const JobStatus& status, DocumentKind kind) {
   JobVerdict verdict;
   switch (status.jobState) {
     case IPP_JSTATE_COMPLETED: {
@@ -586,30 +576,51 @@ JobVerdict judgeJob(const JobStatus& status, DocumentKind kind) {
       verdict.fault = PrinterFailure::JobStopped;
       return verdict;
     default:
-      break;
+      return std::nullopt;
   }
-  // A stopped queue never gets to the job; the printer's own reasons speak of this job
-  // only while it prints, before that they may be left from an earlier one.
+}
+
+// A stopped queue never gets to the job; the printer's own reasons speak of this job
+// only while it prints, before that they may be left from an earlier one.
+std::optional<PrinterFailure> printerFault(const JobStatus& status) {
   const auto& reasons = status.printerReasons;
   if (status.printerState == IPP_PSTATE_STOPPED || hasReason(reasons, "paused")) {
-    verdict.fault = PrinterFailure::QueueStopped;
-  } else if (status.jobState != IPP_JSTATE_PROCESSING) {
-    // Waiting for its turn.
-  } else if (hasReason(reasons, "media-empty") || hasReason(reasons, "media-needed")) {
-    verdict.fault = PrinterFailure::OutOfPaper;
-  } else if (hasReason(reasons, "media-jam")) {
-    verdict.fault = PrinterFailure::PaperJam;
-  } else if (hasReason(reasons, "door-open") || hasReason(reasons, "cover-open")) {
-    verdict.fault = PrinterFailure::DoorOpen;
-  } else if (hasReason(reasons, "offline")) {
-    verdict.fault = PrinterFailure::PrinterOffline;
+    return PrinterFailure::QueueStopped;
   }
+  if (status.jobState != IPP_JSTATE_PROCESSING) return std::nullopt;  // waiting for its turn
+  if (hasReason(reasons, "media-empty") || hasReason(reasons, "media-needed")) {
+    return PrinterFailure::OutOfPaper;
+  }
+  if (hasReason(reasons, "media-jam")) return PrinterFailure::PaperJam;
+  if (hasReason(reasons, "door-open") || hasReason(reasons, "cover-open")) {
+    return PrinterFailure::DoorOpen;
+  }
+  if (hasReason(reasons, "offline")) return PrinterFailure::PrinterOffline;
+  return std::nullopt;
+}
+
+}  // namespace
+
+DocumentKind documentKindFor(std::string_view makeAndModel,
+                             const std::vector<std::string>& formatsSupported) {
+  if (makeAndModel == "Local Raw Printer") return DocumentKind::Raw;
+  const bool takesText = std::any_of(
+      formatsSupported.begin(), formatsSupported.end(),
+      [](const std::string& f) { return f == "text/plain" || f.starts_with("text/plain;"); });
+  return takesText ? DocumentKind::Text : DocumentKind::Raw;
+}
+
+JobVerdict judgeJob(const JobStatus& status, DocumentKind kind) {
+  if (std::optional<JobVerdict> ended = endedJobVerdict(status, kind)) return *ended;
+  JobVerdict verdict;
+  verdict.fault = printerFault(status);
   if (verdict.fault) {
     verdict.fromPrinter = true;
     verdict.activity = "The printer reports a problem . . .";
     return verdict;
   }
 
+  const auto& reasons = status.printerReasons;
   verdict.connecting = hasReason(reasons, "connecting-to-device");
   if (status.jobState == IPP_JSTATE_PROCESSING) {
     const int pages = std::max(status.impressions, status.sheets);
