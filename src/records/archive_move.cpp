@@ -214,15 +214,8 @@ class NoteKeeper {
   bool kept_;
 };
 
-}  // namespace
-
-ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
-  const NoteKeeper note(files);
-  requireAsSeen(files, kDataFileName, move.dataSeen, "KORVANEL.DAT", move.replaceLocation);
-  requireAsSeen(files, kArchiveFileName, move.archiveSeen, "KORVANEL.ARC", move.appendLocation);
-  files.requireWritable(kDataFileName, move.replaceLocation);
-  files.requireWritable(kArchiveFileName, move.appendLocation);
-
+// The journal of the move, written before either record file is touched.
+Journal writeJournal(Files& files, const ArchiveMove& move) {
   prepareArchiveEnd(files, files.identify(kArchiveFileName, move.appendLocation)->size,
                     move.appendLocation);
   Journal journal;
@@ -237,7 +230,10 @@ ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
     if (e.changeInPlace()) removeJournalQuietly(files, loc::archiveJournal);
     throw notInPlace(e);
   }
+  return journal;
+}
 
+void appendMovedCourses(Files& files, const ArchiveMove& move, const Journal& journal) {
   try {
     files.append(kArchiveFileName, move.movedLines, move.appendLocation);
   } catch (const KorvanelError& e) {
@@ -250,7 +246,9 @@ ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
     removeJournalQuietly(files, loc::archiveJournal);
     throw notInPlace(e);
   }
+}
 
+void replaceWithKeptCourses(Files& files, const ArchiveMove& move, const Journal& journal) {
   try {
     files.replace(kDataFileName, move.keptLines, move.replaceLocation);
   } catch (const KorvanelError& e) {
@@ -270,7 +268,20 @@ ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
     removeJournalQuietly(files, loc::archiveJournal);
     throw;
   }
+}
 
+}  // namespace
+
+ArchiveMoveDone moveToArchive(Files& files, const ArchiveMove& move) {
+  const NoteKeeper note(files);
+  requireAsSeen(files, kDataFileName, move.dataSeen, "KORVANEL.DAT", move.replaceLocation);
+  requireAsSeen(files, kArchiveFileName, move.archiveSeen, "KORVANEL.ARC", move.appendLocation);
+  files.requireWritable(kDataFileName, move.replaceLocation);
+  files.requireWritable(kArchiveFileName, move.appendLocation);
+
+  const Journal journal = writeJournal(files, move);
+  appendMovedCourses(files, move, journal);
+  replaceWithKeptCourses(files, move, journal);
   try {
     files.remove(kJournalFileName, loc::archiveJournal);
   } catch (const KorvanelError& e) {

@@ -172,6 +172,49 @@ void showResult(ProgramState& state, const Removal& removal, int removedCount) {
   }
 }
 
+// Writes the removal; whether it was written.
+bool writeRemoval(ProgramState& state, const Removal& removal, const Split& split) {
+  // Write first; the table is rebuilt only from a written file. An archive moves its
+  // courses as one transaction across the two files.
+  const auto keep = [&] { keepOnly(state, split.keptNumbers); };
+  if (removal.archive) {
+    ArchiveMove move;
+    move.movedLines = split.removed;
+    move.keptLines = split.kept;
+    const bool written = followUnconfirmedWrite([&] { return moveCoursesToArchive(state, move); },
+                                                [&] {
+                                                  keep();
+                                                  state.archiveFileEmpty = false;
+                                                });
+    if (written) state.archiveFileEmpty = false;
+    return written;
+  }
+  return followUnconfirmedWrite(
+      [&] { return replaceDataFile(state, split.kept, removal.replaceLocation); }, keep);
+}
+
+// The table and the screens after a written removal: the courses left, the result, its tune.
+void showRemoved(ProgramState& state, const Removal& removal, const Split& split) {
+  const int left = state.records.recordCount() - split.removedCount;
+  resizeTable(state, left);
+  if (!removal.archive) {
+    reloadTable(state);
+    soundCompleted(state);
+    setColour(state, ColourRole::WorkSpace);
+    state.screen().clear();
+  } else {
+    setColour(state, ColourRole::WorkSpace);
+    state.screen().clear();
+    if (left > 0) {
+      reloadTable(state);
+      setColour(state, ColourRole::WorkSpace);
+      state.screen().clear();
+    }
+  }
+  showResult(state, removal, split.removedCount);
+  if (removal.archive) soundCompleted(state);
+}
+
 void removeRecords(ProgramState& state, const Removal& removal) {
   GroupModeScope groupModeScope(state);
   if (state.dataFileEmpty) {
@@ -202,44 +245,8 @@ void removeRecords(ProgramState& state, const Removal& removal) {
     });
   }
 
-  // Write first; the table is rebuilt only from a written file. An archive moves its
-  // courses as one transaction across the two files.
-  const auto keep = [&] { keepOnly(state, split.keptNumbers); };
-  bool written = false;
-  if (removal.archive) {
-    ArchiveMove move;
-    move.movedLines = split.removed;
-    move.keptLines = split.kept;
-    written = followUnconfirmedWrite([&] { return moveCoursesToArchive(state, move); },
-                                     [&] {
-                                       keep();
-                                       state.archiveFileEmpty = false;
-                                     });
-    if (written) state.archiveFileEmpty = false;
-  } else {
-    written = followUnconfirmedWrite(
-        [&] { return replaceDataFile(state, split.kept, removal.replaceLocation); }, keep);
-  }
-  if (!written) return;
-
-  const int left = state.records.recordCount() - split.removedCount;
-  resizeTable(state, left);
-  if (!removal.archive) {
-    reloadTable(state);
-    soundCompleted(state);
-    setColour(state, ColourRole::WorkSpace);
-    state.screen().clear();
-  } else {
-    setColour(state, ColourRole::WorkSpace);
-    state.screen().clear();
-    if (left > 0) {
-      reloadTable(state);
-      setColour(state, ColourRole::WorkSpace);
-      state.screen().clear();
-    }
-  }
-  showResult(state, removal, split.removedCount);
-  if (removal.archive) soundCompleted(state);
+  if (!writeRemoval(state, removal, split)) return;
+  showRemoved(state, removal, split);
   waitForKey(state, 18);
 }
 

@@ -317,6 +317,50 @@ void Presenter::clearForRedraw() {
   term_.wrapPending = false;
 }
 
+// The model's cells as this terminal shows them, and the cell the cursor must stand on.
+void Presenter::takeWantedScreen() {
+  const bool unicode = terminal_.unicode();
+  for (int row = 1; row <= ScreenModel::kRows; ++row)
+    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+      const Cell& cell = screen_.cell(row, column);
+      want_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)] =
+          Shown{terminalGlyph(cell.glyph, unicode), lookFor(cell)};
+    }
+  const int cursorRow = std::clamp(screen_.cursorRow(), 1, ScreenModel::kRows);
+  const int cursorColumn = std::clamp(screen_.cursorColumn(), 1, ScreenModel::kColumns);
+  exactIndex_ =
+      screen_.cursorVisible() ? (cursorRow - 1) * ScreenModel::kColumns + cursorColumn - 1 : -1;
+}
+
+// Where most of the screen changes, clearing it first may cost less than changing it
+// cell by cell: both are priced and the cheaper one is sent.
+void Presenter::sendChangesOrRedraw() {
+  int changed = 0;
+  for (int i = 0; i < kCells; ++i)
+    if (!sameSight(term_.shown[static_cast<std::size_t>(i)], want_[static_cast<std::size_t>(i)],
+                   exact(i)))
+      ++changed;
+  if (changed < kCells / 4) {
+    sendChanges();
+    return;
+  }
+  const TerminalState before = term_;
+  const std::size_t start = out_.size();
+  sendChanges();
+  const std::size_t cellByCell = out_.size() - start;
+  const TerminalState afterChanges = term_;
+  const std::string changes = out_.substr(start);
+  term_ = before;
+  out_.resize(start);
+  clearForRedraw();
+  sendChanges();
+  if (out_.size() - start >= cellByCell) {
+    term_ = afterChanges;
+    out_.resize(start);
+    out_ += changes;
+  }
+}
+
 void Presenter::present() {
   lastFlush_ = std::chrono::steady_clock::now();
   if (!fits_) {
@@ -327,16 +371,7 @@ void Presenter::present() {
   if (shownValid_ && screen_.revision() == presentedRevision_) return;
   const int visibility = screen_.cursorVisible() ? 1 : 0;
 
-  const bool unicode = terminal_.unicode();
-  for (int row = 1; row <= ScreenModel::kRows; ++row)
-    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
-      const Cell& cell = screen_.cell(row, column);
-      want_[static_cast<std::size_t>((row - 1) * ScreenModel::kColumns + column - 1)] =
-          Shown{terminalGlyph(cell.glyph, unicode), lookFor(cell)};
-    }
-  const int cursorRow = std::clamp(screen_.cursorRow(), 1, ScreenModel::kRows);
-  const int cursorColumn = std::clamp(screen_.cursorColumn(), 1, ScreenModel::kColumns);
-  exactIndex_ = visibility == 1 ? (cursorRow - 1) * ScreenModel::kColumns + cursorColumn - 1 : -1;
+  takeWantedScreen();
 
   out_.clear();
   // The cursor is hidden before drawing, shown only after it.
@@ -348,32 +383,7 @@ void Presenter::present() {
     clearForRedraw();
     sendChanges();
   } else {
-    // Where most of the screen changes, clearing it first may cost less than changing
-    // it cell by cell: both are priced and the cheaper one is sent.
-    int changed = 0;
-    for (int i = 0; i < kCells; ++i)
-      if (!sameSight(term_.shown[static_cast<std::size_t>(i)], want_[static_cast<std::size_t>(i)],
-                     exact(i)))
-        ++changed;
-    if (changed < kCells / 4) {
-      sendChanges();
-    } else {
-      const TerminalState before = term_;
-      const std::size_t start = out_.size();
-      sendChanges();
-      const std::size_t cellByCell = out_.size() - start;
-      const TerminalState afterChanges = term_;
-      const std::string changes = out_.substr(start);
-      term_ = before;
-      out_.resize(start);
-      clearForRedraw();
-      sendChanges();
-      if (out_.size() - start >= cellByCell) {
-        term_ = afterChanges;
-        out_.resize(start);
-        out_ += changes;
-      }
-    }
+    sendChangesOrRedraw();
   }
   if (visibility == 1) {
     reach(exactIndex_, false);

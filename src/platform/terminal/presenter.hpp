@@ -75,6 +75,8 @@ class Presenter {
   void writeCell(int index, const Look& look);
   void clearForRedraw();
   void sendChanges();
+  void takeWantedScreen();
+  void sendChangesOrRedraw();
   void drawCursor();
   void drawTooSmallNotice();
 
