@@ -121,12 +121,7 @@ int archiveCommand(std::span<const std::string> args, CommandIo& io) {
   // Held for the whole run, so the full-screen program cannot start in between.
   const auto lock = lockDataDirectory(directory);
   PosixFiles files(directory);
-  // A dry run writes nothing, not even the repair of an unfinished move.
-  if (dryRun) {
-    refuseDuringMove(files, directory);
-  } else {
-    finishInterruptedMove(files, io);
-  }
+  settleUnfinishedMove(files, directory, dryRun, io);
   const std::string dataPath = directory + "/" + kDataFileName;
   const std::string archivePath = directory + "/" + kArchiveFileName;
 

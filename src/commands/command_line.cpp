@@ -369,6 +369,14 @@ void refuseDuringMove(Files& files, const std::string& directory) {
   }
 }
 
+void settleUnfinishedMove(Files& files, const std::string& directory, bool dryRun, CommandIo& io) {
+  if (dryRun) {
+    refuseDuringMove(files, directory);
+  } else {
+    finishInterruptedMove(files, io);
+  }
+}
+
 std::string coursesText(int n) {
   return std::to_string(n) + (n == 1 ? " course" : " courses");
 }

@@ -141,6 +141,10 @@ void finishInterruptedMove(Files& files, CommandIo& io);
 // finished a course may stand in both files, and a total would count it twice.
 void refuseDuringMove(Files& files, const std::string& directory);
 
+// For the verbs that change files: a dry run writes nothing, not even the repair of an
+// unfinished move, so it refuses like a reading verb; a real run finishes the move first.
+void settleUnfinishedMove(Files& files, const std::string& directory, bool dryRun, CommandIo& io);
+
 // "1 course", "64 courses".
 std::string coursesText(int n);
 

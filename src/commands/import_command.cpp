@@ -113,12 +113,7 @@ int importCommand(std::span<const std::string> args, CommandIo& io) {
   const auto lock = lockDataDirectory(directory);
 
   PosixFiles files(directory);
-  // A dry run writes nothing, not even the repair of an unfinished move.
-  if (dryRun) {
-    refuseDuringMove(files, directory);
-  } else {
-    finishInterruptedMove(files, io);
-  }
+  settleUnfinishedMove(files, directory, dryRun, io);
   ProgramOptions options;
   const float factor = loadOptions(files, options) ? options.unitsToHoursFactor : 0.0f;
 
